@@ -1,0 +1,72 @@
+import { createSignal, Show } from "solid-js";
+import { invoke } from "../bridge";
+import { global_language } from "../i18n/language";
+import { translate, translate_in } from "../i18n/translate";
+
+/** The members of the "login" command's arguments. */
+interface LoginArgs {
+  username: string;
+  password: string;
+}
+
+/** The user name the card reports: the result's own when it has one, else what was typed. */
+function signed_in_name(result: unknown, typed: string): string {
+  if (result !== null && typeof result === "object") {
+    const name = (result as { username?: unknown }).username;
+    if (typeof name === "string") return name;
+  }
+  return typed;
+}
+
+/** The sign-in card; hands the signed-in user name to `on_signed_in`. */
+export function LoginCard(props: { on_signed_in: (name: string) => void }) {
+  const [user, set_user] = createSignal("");
+  const [password, set_password] = createSignal("");
+  const [error, set_error] = createSignal<string | undefined>(undefined);
+  const [busy, set_busy] = createSignal(false);
+
+  const submit_login = (ev: SubmitEvent) => {
+    ev.preventDefault();
+    // The disabled button already stops clicks; Enter in a field must not start a second call.
+    if (busy()) return;
+    set_error(undefined);
+    set_busy(true);
+    const args: LoginArgs = { username: user(), password: password() };
+    invoke("login", args).then(
+      (result) => {
+        props.on_signed_in(signed_in_name(result, args.username));
+        set_busy(false);
+      },
+      (rejection: unknown) => {
+        set_error(typeof rejection === "string" ? rejection : translate_in(global_language(), "login.failed"));
+        set_busy(false);
+      },
+    );
+  };
+
+  return (
+    <form class="login" onSubmit={submit_login}>
+      <h1>QUORVEL</h1>
+      <p class="sub">{translate("login.subtitle")}</p>
+      <input
+        placeholder={translate("login.user")}
+        autocomplete="username"
+        value={user()}
+        onInput={(ev) => set_user(ev.currentTarget.value)}
+      />
+      <input
+        type="password"
+        placeholder={translate("login.password")}
+        autocomplete="current-password"
+        value={password()}
+        onInput={(ev) => set_password(ev.currentTarget.value)}
+      />
+      <Show when={error() !== undefined}>
+        <p class="err">{error()}</p>
+      </Show>
+      <button type="submit" disabled={busy()}>
+        {busy() ? "…" : translate("login.submit")}
+      </button>
+    </form>
+  );
+}
