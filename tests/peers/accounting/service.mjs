@@ -1,0 +1,215 @@
+// A stand-in for the accounting service: just enough of its HTTPS interface for the native client
+// to be tested end to end, plus a plain-HTTP control port on loopback through which a test scripts
+// faults, manages accounts and sessions, and reads the log of every request the service received.
+import { createServer as createHttpsServer } from 'node:https';
+import { createServer as createHttpServer } from 'node:http';
+import { randomBytes } from 'node:crypto';
+import { generateKeypair, openRequest, sealReply } from './envelope.mjs';
+
+export const SESSION_COOKIE = 'solvarin_session';
+
+const readBody = (req) =>
+  new Promise((resolve, reject) => {
+    const chunks = [];
+    req.on('data', (c) => chunks.push(c));
+    req.on('end', () => resolve(Buffer.concat(chunks)));
+    req.on('error', reject);
+  });
+
+const json = (res, status, value, headers = {}) => {
+  res.writeHead(status, { 'Content-Type': 'application/json', ...headers });
+  res.end(JSON.stringify(value));
+};
+
+// A route matches its path exactly, or every path below it when it ends in '/'.
+const pathMatches = (pattern, pathname) =>
+  pattern.endsWith('/') ? pathname.startsWith(pattern) : pathname === pattern;
+
+const rawPathname = (url) => url.split('?')[0];
+
+export class AccountingService {
+  constructor({ cert, key, accounts = {} }) {
+    this.tls = { cert, key };
+    this.accounts = new Map(Object.entries(accounts));
+    this.sessions = new Map(); // session id -> user name
+    this.keypair = generateKeypair();
+    this.routes = [];
+    this.faults = [];
+    this.log = [];
+    this.registerBuiltins();
+  }
+
+  // handler(ctx) -> undefined; ctx has req, res, body, entry, fault, user, service.
+  addRoute(method, path, handler) {
+    this.routes.push({ method, path, handler });
+  }
+
+  // handler(value, ctx) -> reply value. The request must carry a live session and an envelope
+  // sealed to this service; the reply goes back sealed to the request's client key.
+  addEncryptedRoute(method, path, handler) {
+    this.addRoute(method, path, async (ctx) => {
+      if (!ctx.user) return json(ctx.res, 401, { error: 'not signed in' });
+      const opened = this.openEnvelope(ctx);
+      if (!opened) return;
+      let value;
+      try {
+        value = JSON.parse(opened.plaintext.toString('utf8'));
+      } catch {
+        return json(ctx.res, 400, { error: 'plaintext is not JSON' });
+      }
+      const reply = await handler(value, ctx);
+      const fault = ctx.fault ?? {};
+      const plaintext = fault.plaintext_hex !== undefined
+        ? Buffer.from(fault.plaintext_hex, 'hex')
+        : Buffer.from(JSON.stringify(reply), 'utf8');
+      json(ctx.res, 200, sealReply(plaintext, opened.clientPk, fault.tamper ?? {}));
+    });
+  }
+
+  openEnvelope(ctx) {
+    try {
+      const envelope = JSON.parse(ctx.body.toString('utf8'));
+      const opened = openRequest(envelope, this.keypair.secretKey);
+      ctx.entry.plaintext = opened.plaintext.toString('utf8');
+      ctx.entry.plaintext_hex = opened.plaintext.toString('hex');
+      return opened;
+    } catch (e) {
+      json(ctx.res, 400, { error: `envelope: ${e.message}` });
+      return null;
+    }
+  }
+
+  sessionUser(cookieHeader) {
+    if (!cookieHeader) return null;
+    for (const part of cookieHeader.split(';')) {
+      const [name, ...rest] = part.trim().split('=');
+      if (name === SESSION_COOKIE) {
+        const user = this.sessions.get(rest.join('='));
+        if (user) return user;
+      }
+    }
+    return null;
+  }
+
+  registerBuiltins() {
+    this.addRoute('GET', '/api/crypto/server-pubkey', ({ res }) =>
+      json(res, 200, { public_key: this.keypair.publicKey.toString('base64') }));
+
+    this.addRoute('POST', '/auth/login', (ctx) => {
+      const opened = this.openEnvelope(ctx);
+      if (!opened) return;
+      let creds;
+      try {
+        creds = JSON.parse(opened.plaintext.toString('utf8'));
+      } catch {
+        return json(ctx.res, 400, { error: 'plaintext is not JSON' });
+      }
+      if (typeof creds.username !== 'string' || this.accounts.get(creds.username) !== creds.password) {
+        return json(ctx.res, 401, { error: 'invalid credentials' });
+      }
+      const sid = randomBytes(16).toString('hex');
+      this.sessions.set(sid, creds.username);
+      const cookies = ctx.fault?.set_cookie ?? [
+        `${SESSION_COOKIE}={sid}; Path=/; HttpOnly; Secure; SameSite=Lax`,
+        `solvarin_lang=de`,
+      ];
+      json(ctx.res, 200, { ok: true }, { 'Set-Cookie': cookies.map((c) => c.replaceAll('{sid}', sid)) });
+    });
+
+    this.addRoute('GET', '/api/session', ({ res, user }) =>
+      user ? json(res, 200, { username: user, rolle: 'mitarbeiter' }) : json(res, 401, { error: 'no session' }));
+
+    // The test route of the envelope: answers what it opened, so that a test sees both directions.
+    this.addEncryptedRoute('POST', '/api/test/echo', (value, { user }) => ({ echo: value, user }));
+
+    this.addRoute('GET', '/api/test/download/', ({ res, user }) => {
+      if (!user) return json(res, 401, { error: 'not signed in' });
+      res.writeHead(200, {
+        'Content-Type': 'application/pdf',
+        'Content-Disposition': 'attachment; filename="dokument.pdf"',
+      });
+      res.end(Buffer.from('%PDF-1.4 Testdokument\n', 'latin1'));
+    });
+  }
+
+  takeFault(method, pathname) {
+    const i = this.faults.findIndex((f) => (!f.method || f.method === method) && pathMatches(f.path, pathname));
+    if (i < 0) return null;
+    const fault = this.faults[i];
+    if (fault.times !== undefined && fault.times !== null && --fault.times <= 0) this.faults.splice(i, 1);
+    return fault;
+  }
+
+  async handle(req, res) {
+    const body = await readBody(req);
+    const pathname = rawPathname(req.url);
+    const entry = {
+      method: req.method,
+      url: req.url,
+      cookie: req.headers.cookie ?? null,
+      content_type: req.headers['content-type'] ?? null,
+      body: body.toString('utf8'),
+    };
+    this.log.push(entry);
+    res.on('finish', () => { entry.status = res.statusCode; });
+
+    const fault = this.takeFault(req.method, pathname);
+    if (fault?.expire_sessions) this.sessions.clear();
+    if (fault?.headers) {
+      // Headers of a fault replace the route's own; null removes one.
+      const writeHead = res.writeHead.bind(res);
+      res.writeHead = (status, headers = {}) => {
+        const merged = { ...headers };
+        for (const [name, value] of Object.entries(fault.headers)) {
+          for (const k of Object.keys(merged)) if (k.toLowerCase() === name.toLowerCase()) delete merged[k];
+          if (value !== null) merged[name] = value;
+        }
+        return writeHead(status, merged);
+      };
+    }
+    if (fault?.status !== undefined) {
+      res.writeHead(fault.status, fault.content_type ? { 'Content-Type': fault.content_type } : {});
+      return res.end(fault.body ?? '');
+    }
+
+    const route = this.routes.find((r) => r.method === req.method && pathMatches(r.path, pathname));
+    if (!route) return json(res, 404, { error: 'no such route' });
+    const user = this.sessionUser(req.headers.cookie);
+    try {
+      await route.handler({ req, res, body, entry, fault, user, service: this });
+    } catch (e) {
+      if (!res.headersSent) json(res, 500, { error: String(e?.message ?? e) });
+      else res.destroy();
+    }
+  }
+
+  async handleControl(req, res) {
+    const body = await readBody(req);
+    const value = body.length ? JSON.parse(body.toString('utf8')) : null;
+    const route = `${req.method} ${rawPathname(req.url)}`;
+    switch (route) {
+      case 'GET /log': return json(res, 200, this.log);
+      case 'DELETE /log': this.log = []; return json(res, 200, null);
+      case 'POST /faults': this.faults.push(...[].concat(value)); return json(res, 200, null);
+      case 'DELETE /faults': this.faults = []; return json(res, 200, null);
+      case 'POST /accounts': this.accounts.set(value.username, value.password); return json(res, 200, null);
+      case 'POST /sessions/expire': this.sessions.clear(); return json(res, 200, null);
+      case 'GET /server-key': return json(res, 200, { public_key: this.keypair.publicKey.toString('base64') });
+      default: return json(res, 404, { error: `no control route ${route}` });
+    }
+  }
+
+  async start() {
+    const listen = (server) =>
+      new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server.address().port)));
+    this.server = createHttpsServer(this.tls, (req, res) => this.handle(req, res));
+    this.control = createHttpServer((req, res) =>
+      this.handleControl(req, res).catch((e) => json(res, 400, { error: String(e?.message ?? e) })));
+    return { port: await listen(this.server), control: await listen(this.control) };
+  }
+
+  close() {
+    this.server?.close();
+    this.control?.close();
+  }
+}
