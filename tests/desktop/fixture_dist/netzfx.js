@@ -1,0 +1,1 @@
+window.NZFX = { start() {}, stop() {}, apply() {} };
