@@ -13,11 +13,13 @@
 
 namespace quorvel::app {
 
-// How a call was answered: its JSON result, or the error value that rejects it
-// (for every command of ours, a JSON string).
+// How a call was answered. `json` is compact JSON text: the command's result when `ok`, else the
+// error value that rejects the call (for every command of ours, a JSON string). The answer travels
+// as text because records are written with their members in declaration order, which a free
+// `wire::Value` (keys in byte order) cannot hold.
 struct Reply {
-  bool ok;
-  wire::Value value;
+  bool ok = false;
+  std::string json;
 };
 
 using Responder = std::function<void(Reply)>;

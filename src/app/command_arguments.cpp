@@ -1,0 +1,61 @@
+#include "app/command_arguments.hpp"
+
+#include <stdexcept>
+
+#include "app/argument_conversion.hpp"
+#include "app/dispatch_texts.hpp"
+#include "app/wipe.hpp"
+
+namespace quorvel::app {
+
+Result<ArgumentValue> read_command_argument(const InvokeArguments& arguments, std::string_view command,
+                                            const ArgumentSpec& spec) {
+  const auto* json = std::get_if<wire::Value>(&arguments);
+  if (json == nullptr) return Err{invalid_args_text(spec.key, command, bytes_payload_text(command, spec.key))};
+
+  // Arguments that are not an object have no keys.
+  const wire::Value* value = json->find(spec.key);
+  if (value == nullptr) {
+    if (spec.type == ArgumentType::optional_text) return ArgumentValue(std::optional<std::string>());
+    return Err{invalid_args_text(spec.key, command, missing_key_text(command, spec.key))};
+  }
+
+  auto converted = convert_argument(*value, spec.type);
+  if (!converted) return Err{invalid_args_text(spec.key, command, converted.error())};
+  return std::move(converted).value();
+}
+
+Result<CommandArguments> CommandArguments::read(const InvokeArguments& arguments, const CommandSpec& command) {
+  CommandArguments read;
+  read.values_.reserve(command.arguments.size());
+  for (const auto& spec : command.arguments) {
+    auto value = read_command_argument(arguments, command.name, spec);
+    if (!value) return Err{std::move(value).error()};
+    read.values_.emplace_back(spec.key, std::move(value).value());
+  }
+  return read;
+}
+
+CommandArguments::~CommandArguments() {
+  for (auto& [key, value] : values_) {
+    if (auto* text = std::get_if<std::string>(&value)) wipe_text(*text);
+    if (auto* optional = std::get_if<std::optional<std::string>>(&value); optional && *optional) wipe_text(**optional);
+    if (auto* texts = std::get_if<std::vector<std::string>>(&value)) {
+      for (auto& text : *texts) wipe_text(text);
+    }
+    if (auto* any = std::get_if<wire::Value>(&value)) wipe_texts(*any);
+  }
+}
+
+const ArgumentValue& CommandArguments::find(std::string_view key) const {
+  for (const auto& [k, value] : values_) {
+    if (k == key) return value;
+  }
+  undeclared(key);
+}
+
+void CommandArguments::undeclared(std::string_view key) {
+  throw std::logic_error("command argument `" + std::string(key) + "` is not declared with that type");
+}
+
+}  // namespace quorvel::app

@@ -1,0 +1,108 @@
+#include "app/runtime.hpp"
+
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+namespace quorvel::app {
+namespace {
+
+// A task that fails by an exception ends there; the worker and the process go on.
+void run_guarded(Task& task) noexcept {
+  try {
+    task();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quorvel: a task ended by an internal error: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "quorvel: a task ended by an internal error\n");
+  }
+}
+
+}  // namespace
+
+struct Runtime::Pool {
+  std::size_t keep_idle;
+  std::chrono::milliseconds idle_timeout;
+
+  std::mutex mutex;
+  std::condition_variable work_arrived;
+  std::deque<Task> queue;
+  std::size_t workers = 0;
+  std::size_t waiting = 0;  // workers blocked in wait, ready for the next task
+
+  static void work(std::shared_ptr<Pool> self) {
+    std::unique_lock lock(self->mutex);
+    for (;;) {
+      while (self->queue.empty()) {
+        ++self->waiting;
+        const bool woke = self->work_arrived.wait_for(lock, self->idle_timeout, [&] { return !self->queue.empty(); });
+        --self->waiting;
+        if (!woke && self->workers > self->keep_idle) {
+          --self->workers;
+          return;
+        }
+      }
+      Task task = std::move(self->queue.front());
+      self->queue.pop_front();
+      lock.unlock();
+      run_guarded(task);
+      task = nullptr;  // release what the task captured before waiting for the next one
+      lock.lock();
+    }
+  }
+};
+
+Runtime::Runtime(std::size_t keep_idle, std::chrono::milliseconds idle_timeout)
+    : pool_(std::make_shared<Pool>()) {
+  pool_->keep_idle = keep_idle;
+  pool_->idle_timeout = idle_timeout;
+}
+
+Runtime::~Runtime() = default;
+
+void Runtime::spawn(Task task) {
+  std::unique_lock lock(pool_->mutex);
+  pool_->queue.push_back(std::move(task));
+  if (pool_->waiting >= pool_->queue.size()) {
+    pool_->work_arrived.notify_one();
+    return;
+  }
+  ++pool_->workers;
+  try {
+    std::thread(&Pool::work, pool_).detach();
+  } catch (const std::system_error& e) {
+    --pool_->workers;
+    if (pool_->workers > 0) return;  // a busy worker takes the task when it is done
+    // No worker at all and none can be made: run it here rather than lose it.
+    std::fprintf(stderr, "quorvel: cannot start a worker thread (%s); running the task in place\n", e.what());
+    Task in_place = std::move(pool_->queue.back());
+    pool_->queue.pop_back();
+    lock.unlock();
+    run_guarded(in_place);
+  }
+}
+
+void Runtime::spawn_long_running(Task task) {
+  auto held = std::make_shared<Task>(std::move(task));
+  try {
+    std::thread([held] { run_guarded(*held); }).detach();
+  } catch (const std::system_error& e) {
+    // Keep the work rather than drop it: a pool worker can carry it too.
+    std::fprintf(stderr, "quorvel: cannot start a thread (%s); using a pool worker\n", e.what());
+    spawn([held] { (*held)(); });
+  }
+}
+
+void Runtime::sleep_for(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
+
+std::size_t Runtime::worker_count() const {
+  std::lock_guard lock(pool_->mutex);
+  return pool_->workers;
+}
+
+}  // namespace quorvel::app

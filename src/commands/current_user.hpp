@@ -1,0 +1,12 @@
+#pragma once
+
+#include "app/app_handle.hpp"
+#include "app/command_registry.hpp"
+
+namespace quorvel::commands {
+
+// Who is signed in: the session's user name and groups, or null. Never fails; runs inline, so it
+// only copies under the session lock.
+app::CommandOutcome current_user(const app::AppHandle& app, const app::CommandArguments& args);
+
+}  // namespace quorvel::commands

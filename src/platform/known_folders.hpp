@@ -1,0 +1,17 @@
+#pragma once
+// The per-user folders the program keeps its files in.
+
+#include <filesystem>
+#include <optional>
+
+#include "platform/environment.hpp"
+
+namespace quorvel::platform {
+
+// The configuration folder: `$XDG_CONFIG_HOME/Veltrano/Quorvel/config`, or
+// `$HOME/.config/Veltrano/Quorvel/config` when XDG_CONFIG_HOME is unset, empty or relative
+// (relative values are to be ignored). None when neither gives an absolute folder.
+// The folder is only named here, not created.
+std::optional<std::filesystem::path> config_folder(const Environment& env = process_environment());
+
+}  // namespace quorvel::platform
