@@ -1,13 +1,12 @@
 #include "platform/downloads_folder.hpp"
 
-#include <cstdlib>
 #include <fstream>
 #include <string_view>
 
 namespace quorvel::platform {
 namespace {
 
-std::optional<std::string> absolute_variable(const EnvironmentLookup& environment, const char* name) {
+std::optional<std::string> absolute_variable(const Environment& environment, const char* name) {
   auto value = environment(name);
   if (!value || value->empty() || value->front() != '/') return std::nullopt;
   return value;
@@ -59,7 +58,7 @@ std::optional<std::filesystem::path> configured_download_dir(const std::filesyst
 
 }  // namespace
 
-std::optional<std::filesystem::path> downloads_folder(const EnvironmentLookup& environment) {
+std::optional<std::filesystem::path> downloads_folder(const Environment& environment) {
   const auto home = absolute_variable(environment, "HOME");
   std::optional<std::filesystem::path> config_home;
   if (auto xdg = absolute_variable(environment, "XDG_CONFIG_HOME")) {
@@ -72,14 +71,6 @@ std::optional<std::filesystem::path> downloads_folder(const EnvironmentLookup& e
   }
   if (!home) return std::nullopt;
   return std::filesystem::path(*home) / "Downloads";
-}
-
-std::optional<std::filesystem::path> downloads_folder() {
-  return downloads_folder([](const char* name) -> std::optional<std::string> {
-    const char* value = std::getenv(name);
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
-  });
 }
 
 }  // namespace quorvel::platform

@@ -4,17 +4,13 @@
 // else $HOME/Downloads. The folder is only named here, not created.
 
 #include <filesystem>
-#include <functional>
 #include <optional>
-#include <string>
+
+#include "platform/environment.hpp"
 
 namespace quorvel::platform {
 
-// Looks the variables up in the process environment.
-std::optional<std::filesystem::path> downloads_folder();
-
-// The same lookup with the environment supplied by the caller (a missing variable answers none).
-using EnvironmentLookup = std::function<std::optional<std::string>(const char* name)>;
-std::optional<std::filesystem::path> downloads_folder(const EnvironmentLookup& environment);
+// None when neither the user-dirs file nor HOME gives an absolute folder.
+std::optional<std::filesystem::path> downloads_folder(const Environment& env = process_environment());
 
 }  // namespace quorvel::platform

@@ -28,11 +28,7 @@ class DownloadsFolder : public ::testing::Test {
   }
 
   std::optional<fs::path> lookup(std::map<std::string, std::string> env) {
-    return downloads_folder([&](const char* name) -> std::optional<std::string> {
-      auto it = env.find(name);
-      if (it == env.end()) return std::nullopt;
-      return it->second;
-    });
+    return downloads_folder(fixed_environment(std::move(env)));
   }
 
   fs::path home() const { return root_ / "home"; }
