@@ -1,0 +1,289 @@
+#include "net/https_client.hpp"
+
+#include <curl/curl.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+
+namespace quorvel::net {
+
+namespace {
+
+void init_curl_once() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct EasyDeleter {
+  void operator()(CURL* h) const { curl_easy_cleanup(h); }
+};
+struct SlistDeleter {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+struct MimeDeleter {
+  void operator()(curl_mime* m) const { curl_mime_free(m); }
+};
+
+bool starts_with_ci(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && strncasecmp(s.data(), prefix.data(), prefix.size()) == 0;
+}
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+  return s;
+}
+
+// Everything one transfer needs in its callbacks.
+struct Transfer {
+  const std::function<bool(const ResponseHead&)>* on_head = nullptr;
+  const std::function<bool(std::string_view)>* on_chunk = nullptr;
+  ResponseHead head;
+  bool head_done = false;
+  bool stopped = false;  // a handler asked to stop: not an error
+};
+
+// libcurl hands every header line of every response, interim ones included; only the final
+// response's headers are kept.
+size_t on_header_line(char* data, size_t size, size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  const size_t n = size * count;
+  std::string_view line(data, n);
+  if (starts_with_ci(line, "HTTP/")) {
+    t.head = {};
+    const auto sp = line.find(' ');
+    if (sp != std::string_view::npos && line.size() >= sp + 4) {
+      int code = 0;
+      for (size_t i = sp + 1; i < sp + 4; ++i) {
+        if (line[i] < '0' || line[i] > '9') return 0;
+        code = code * 10 + (line[i] - '0');
+      }
+      t.head.status = code;
+    }
+    return n;
+  }
+  if (trim(line).empty()) {
+    // End of a head: interim 1xx heads are followed by the real one.
+    if (t.head.status >= 200 && !t.head_done) {
+      t.head_done = true;
+      if (*t.on_head && !(*t.on_head)(t.head)) {
+        t.stopped = true;
+        return 0;
+      }
+    }
+    return n;
+  }
+  const auto colon = line.find(':');
+  if (colon == std::string_view::npos) return n;
+  t.head.headers.push_back({std::string(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1)))});
+  return n;
+}
+
+size_t on_body_bytes(char* data, size_t size, size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  const size_t n = size * count;
+  if (*t.on_chunk && !(*t.on_chunk)(std::string_view(data, n))) {
+    t.stopped = true;
+    return 0;
+  }
+  return n;
+}
+
+Result<std::string, std::string> read_anchor_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Err{"zusätzliche Vertrauensanker nicht lesbar: " + path + ": " + std::strerror(errno)};
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+Result<HttpsClient, std::string> HttpsClient::build(ClientOptions options) {
+  init_curl_once();
+  std::string anchors(options.tls.anchors_pem);
+  if (!options.tls.extra_anchor_file.empty()) {
+    auto extra = read_anchor_file(options.tls.extra_anchor_file);
+    if (!extra) return Err{extra.error()};
+    anchors += '\n';
+    anchors += *extra;
+  }
+  return HttpsClient(std::move(options), std::move(anchors));
+}
+
+Result<ResponseHead, HttpError> HttpsClient::exchange(const Request& request,
+                                                      const std::function<bool(const ResponseHead&)>& on_head,
+                                                      const std::function<bool(std::string_view)>& on_chunk) const {
+  std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+  if (!easy) return Err{HttpError{HttpError::Stage::Send, false, "libcurl konnte nicht gestartet werden"}};
+  CURL* h = easy.get();
+  char error_buffer[CURL_ERROR_SIZE] = {};
+  Transfer transfer{&on_head, &on_chunk, {}, false, false};
+
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_buffer);
+  curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
+  // Only HTTPS, never anything the URL text might pick (file:, http:, ...).
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+  // Time-outs must not use signals: we run on worker threads.
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  // An empty proxy overrides http_proxy/https_proxy/all_proxy from the environment.
+  curl_easy_setopt(h, CURLOPT_PROXY, "");
+  curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  curl_easy_setopt(h, CURLOPT_SSL_ENABLE_ALPN, 0L);
+  curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+
+  curl_easy_setopt(h, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_3));
+  const std::string tls12(TlsSettings::tls12_ciphers);
+  const std::string tls13(TlsSettings::tls13_ciphers);
+  const std::string groups(TlsSettings::groups);
+  curl_easy_setopt(h, CURLOPT_SSL_CIPHER_LIST, tls12.c_str());
+  curl_easy_setopt(h, CURLOPT_TLS13_CIPHERS, tls13.c_str());
+  curl_easy_setopt(h, CURLOPT_SSL_EC_CURVES, groups.c_str());
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  // libcurl falls back to its compiled-in bundle and directory (the system store) unless both
+  // are cleared; the blob below must be the only source of trust.
+  curl_easy_setopt(h, CURLOPT_CAINFO, nullptr);
+  curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
+  curl_blob anchors{const_cast<char*>(anchors_.data()), anchors_.size(), CURL_BLOB_NOCOPY};
+  curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &anchors);
+
+  std::unique_ptr<curl_slist, SlistDeleter> connect_to;
+  if (options_.pinned) {
+    // "host::addr:port": any port of the URL's host goes to the pinned address, without a lookup.
+    const std::string entry =
+        options_.pinned->host + "::" + options_.pinned->address.host_text() + ':' + std::to_string(options_.pinned->address.port);
+    connect_to.reset(curl_slist_append(nullptr, entry.c_str()));
+    curl_easy_setopt(h, CURLOPT_CONNECT_TO, connect_to.get());
+  }
+  if (options_.connect_timeout) curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connect_timeout->count()));
+  if (options_.request_timeout) curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.request_timeout->count()));
+
+  // Headers: the caller's, then what the body kind needs. "Expect:" stops libcurl from waiting
+  // for a 100-continue on larger bodies.
+  bool has_content_type = false;
+  std::unique_ptr<curl_slist, SlistDeleter> headers;
+  const auto add_header = [&](const std::string& line) {
+    curl_slist* next = curl_slist_append(headers.get(), line.c_str());
+    if (next) {
+      (void)headers.release();
+      headers.reset(next);
+    }
+  };
+  for (const auto& hd : request.headers) {
+    // A header line with a line break would let a value forge further headers.
+    if (hd.name.find_first_of("\r\n:") != std::string::npos || hd.value.find_first_of("\r\n") != std::string::npos ||
+        hd.name.empty()) {
+      return Err{HttpError{HttpError::Stage::Send, false, "ungültiger Header: " + hd.name}};
+    }
+    if (starts_with_ci(hd.name, "content-type") && hd.name.size() == 12) has_content_type = true;
+    // "Name;" sends a header with an empty value; "Name:" would remove it.
+    add_header(hd.value.empty() ? hd.name + ";" : hd.name + ": " + hd.value);
+  }
+  add_header("Expect:");
+
+  std::unique_ptr<curl_mime, MimeDeleter> mime;
+  const std::string* body_bytes = nullptr;
+  if (const auto* json = std::get_if<JsonBody>(&request.body)) {
+    body_bytes = &json->text;
+    if (!has_content_type) add_header("Content-Type: application/json");
+  } else if (const auto* raw = std::get_if<RawBody>(&request.body)) {
+    body_bytes = &raw->bytes;
+    // Without this libcurl would label the body as a form (application/x-www-form-urlencoded).
+    if (!has_content_type) add_header("Content-Type:");
+  } else if (const auto* form = std::get_if<FormBody>(&request.body)) {
+    mime.reset(curl_mime_init(h));
+    for (const auto& part : form->parts) {
+      curl_mimepart* p = curl_mime_addpart(mime.get());
+      curl_mime_name(p, part.name.c_str());
+      curl_mime_data(p, part.data.data(), part.data.size());
+      if (part.filename) curl_mime_filename(p, part.filename->c_str());
+      if (part.content_type) curl_mime_type(p, part.content_type->c_str());
+    }
+    curl_easy_setopt(h, CURLOPT_MIMEPOST, mime.get());
+  }
+  if (body_bytes) {
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body_bytes->size()));
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, body_bytes->data());
+  }
+  const bool has_body = body_bytes != nullptr || mime != nullptr;
+  if (request.method == "POST" && !has_body) {
+    // A POST without a body still says so: Content-Length: 0.
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE, 0L);
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, "");
+    if (!has_content_type) add_header("Content-Type:");
+  } else if (request.method == "GET" && !has_body) {
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  } else if (request.method != "POST") {
+    curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  }
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header_line);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body_bytes);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+
+  const CURLcode code = curl_easy_perform(h);
+  if (transfer.stopped) return std::move(transfer.head);
+  if (code != CURLE_OK) {
+    HttpError error;
+    error.stage = transfer.head_done ? HttpError::Stage::Body : HttpError::Stage::Send;
+    error.timed_out = code == CURLE_OPERATION_TIMEDOUT;
+    error.text = error_buffer[0] != '\0' ? std::string(error_buffer) : std::string(curl_easy_strerror(code));
+    if (!error.text.empty() && error.text.back() == '\n') error.text.pop_back();
+    return Err{std::move(error)};
+  }
+  if (!transfer.head_done) {
+    // A HEAD request or a body-less reply whose blank line never reached us.
+    transfer.head_done = true;
+    if (on_head && !on_head(transfer.head)) return std::move(transfer.head);
+  }
+  return std::move(transfer.head);
+}
+
+Result<Response, HttpError> HttpsClient::send(const Request& request,
+                                              const std::function<bool(const ResponseHead&)>& read_body) const {
+  Response response;
+  const std::function<bool(const ResponseHead&)> on_head = [&](const ResponseHead& head) {
+    response.body_read = !read_body || read_body(head);
+    return response.body_read;
+  };
+  const std::function<bool(std::string_view)> on_chunk = [&](std::string_view chunk) {
+    response.body.append(chunk);
+    return true;
+  };
+  auto head = exchange(request, on_head, on_chunk);
+  if (!head) return Err{std::move(head).error()};
+  response.head = std::move(*head);
+  return response;
+}
+
+Result<ResponseHead, HttpError> HttpsClient::stream_lines(const Request& request,
+                                                          const std::function<bool(const ResponseHead&)>& on_head,
+                                                          const std::function<bool(std::string_view)>& on_line) const {
+  std::string pending;
+  bool stopped = false;
+  const std::function<bool(std::string_view)> on_chunk = [&](std::string_view chunk) {
+    pending.append(chunk);
+    std::size_t start = 0;
+    for (std::size_t lf; (lf = pending.find('\n', start)) != std::string::npos; start = lf + 1) {
+      if (!on_line(std::string_view(pending).substr(start, lf - start))) {
+        stopped = true;
+        return false;
+      }
+    }
+    pending.erase(0, start);
+    return true;
+  };
+  auto head = exchange(request, on_head, on_chunk);
+  if (head && !stopped && !pending.empty()) on_line(pending);
+  return head;
+}
+
+}  // namespace quorvel::net

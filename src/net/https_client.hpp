@@ -1,0 +1,69 @@
+#pragma once
+// The one HTTPS client of the program, over libcurl with OpenSSL. A client is built per
+// operation from explicit options and is cheap: every request opens a connection of its own and
+// nothing is pooled or kept between requests.
+//
+//   auto client = HttpsClient::build({.tls = tls_client_config(), .request_timeout = 20s});
+//   auto reply = client->send(Request::post(url, JsonBody{body}).header("X-Key", key));
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/result.hpp"
+#include "net/http_request.hpp"
+#include "net/http_response.hpp"
+#include "net/socket_address.hpp"
+#include "net/tls_settings.hpp"
+
+namespace quorvel::net {
+
+// Requests to `host` connect to `address` instead of a name lookup; the certificate is still
+// checked against `host`.
+struct PinnedHost {
+  std::string host;
+  SocketAddress address;
+};
+
+struct ClientOptions {
+  TlsSettings tls;
+  // Establishing the connection (TCP and TLS). None: libcurl's default of 300 s.
+  std::optional<std::chrono::milliseconds> connect_timeout;
+  // From sending until the whole response has arrived. None: no limit (for streams).
+  std::optional<std::chrono::milliseconds> request_timeout;
+  std::optional<PinnedHost> pinned;
+};
+
+class HttpsClient {
+ public:
+  // Fails with a text when the options cannot make a client (an unreadable extra anchor file).
+  static Result<HttpsClient, std::string> build(ClientOptions options);
+
+  // Sends the request and reads the whole response. `read_body` sees the head first; when it
+  // answers false the body is left unread and the connection dropped.
+  Result<Response, HttpError> send(const Request& request,
+                                   const std::function<bool(const ResponseHead&)>& read_body = {}) const;
+
+  // Sends the request and hands the body over line by line as it arrives, each line without its
+  // line feed; an unterminated last line is handed over when the body ends. `on_head` sees the
+  // head first; either handler answers false to stop reading, which ends the call without error.
+  Result<ResponseHead, HttpError> stream_lines(const Request& request,
+                                               const std::function<bool(const ResponseHead&)>& on_head,
+                                               const std::function<bool(std::string_view line)>& on_line) const;
+
+  // The lower layer of both: the body in the chunks in which it arrives.
+  Result<ResponseHead, HttpError> exchange(const Request& request,
+                                           const std::function<bool(const ResponseHead&)>& on_head,
+                                           const std::function<bool(std::string_view chunk)>& on_chunk) const;
+
+ private:
+  explicit HttpsClient(ClientOptions options, std::string anchors)
+      : options_(std::move(options)), anchors_(std::move(anchors)) {}
+
+  ClientOptions options_;
+  std::string anchors_;  // built-in anchors plus the extra file, as one PEM blob
+};
+
+}  // namespace quorvel::net

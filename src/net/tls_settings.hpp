@@ -1,0 +1,29 @@
+#pragma once
+// The one TLS client configuration every HTTPS connection of the program uses.
+
+#include <string>
+#include <string_view>
+
+namespace quorvel::net {
+
+struct TlsSettings {
+  // Built-in roots (PEM). Chain and host name are always verified against these; there is no
+  // switch to turn verification off and no revocation checking.
+  std::string_view anchors_pem;
+  // A PEM file whose certificates are trusted in addition to the built-in roots; empty: none.
+  // Only tests and the local development stack set it.
+  std::string extra_anchor_file;
+
+  // TLS 1.2 suites in order of preference (OpenSSL names). TLS 1.3 suites and groups likewise.
+  static constexpr std::string_view tls12_ciphers =
+      "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-ECDSA-CHACHA20-POLY1305:"
+      "ECDHE-RSA-AES128-GCM-SHA256:ECDHE-RSA-AES256-GCM-SHA384:ECDHE-RSA-CHACHA20-POLY1305";
+  static constexpr std::string_view tls13_ciphers =
+      "TLS_AES_128_GCM_SHA256:TLS_AES_256_GCM_SHA384:TLS_CHACHA20_POLY1305_SHA256";
+  static constexpr std::string_view groups = "X25519:P-256:P-384";
+};
+
+// Builds the settings anew on every call; nothing is shared between clients.
+TlsSettings tls_client_config(std::string extra_anchor_file = {});
+
+}  // namespace quorvel::net

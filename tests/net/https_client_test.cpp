@@ -1,0 +1,261 @@
+#include "net/https_client.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "peer_process.hpp"
+
+namespace quorvel::net {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::PeerProcess;
+
+int count_of(const std::string& text, const std::string& needle) {
+  int n = 0;
+  for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+  return n;
+}
+
+class HttpsClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override { peer_.emplace(start_peer("127.0.0.1")); }
+
+  static PeerProcess start_peer(const std::string& host) {
+    return PeerProcess::start("tests/peers/identity/server.mjs", {"--pki", testing::test_pki_dir(), "--host", host});
+  }
+
+  ClientOptions options() const {
+    return ClientOptions{
+        .tls = tls_client_config(testing::test_pki_dir() + "/ca.pem"),
+        .connect_timeout = 5s,
+        .request_timeout = 10s,
+        .pinned = PinnedHost{"miravex.test", {"127.0.0.1", false, peer_->port()}},
+    };
+  }
+  HttpsClient client(ClientOptions o) const { return HttpsClient::build(std::move(o)).value(); }
+  HttpsClient client() const { return client(options()); }
+
+  // The URL names no port: the pinned address carries it, as for the real server.
+  static std::string url(const std::string& path) { return "https://miravex.test" + path; }
+
+  std::string echo_of(const Request& request) const {
+    auto reply = client().send(request);
+    EXPECT_TRUE(reply) << (reply ? "" : reply.error().text);
+    if (!reply) return {};
+    EXPECT_EQ(reply->status(), 200);
+    return reply->body;
+  }
+
+  std::optional<PeerProcess> peer_;
+};
+
+TEST_F(HttpsClientTest, BodyKindsSetOnlyTheContentTypeTheyNeed) {
+  const struct {
+    const char* name;
+    Request request;
+    const char* content_type;  // nullptr: none may be sent
+    const char* body_b64;
+  } cases[] = {
+      {"json", Request::post(url("/_test/echo"), JsonBody{R"({"k":"v"})"}), "application/json", "eyJrIjoidiJ9"},
+      {"raw", Request::post(url("/_test/echo"), RawBody{"a=b"}), nullptr, "YT1i"},
+      {"raw with its own type", Request::post(url("/_test/echo"), RawBody{"a=b"}).header("Content-Type", "text/plain"),
+       "text/plain", "YT1i"},
+      {"empty post", Request::post(url("/_test/echo"), NoBody{}), nullptr, ""},
+      {"get", Request::get(url("/_test/echo")), nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string echo = echo_of(c.request);
+    EXPECT_EQ(testing::json_string_member(echo, "method"), c.request.method);
+    EXPECT_EQ(testing::json_string_member(echo, "httpVersion"), "1.1");
+    EXPECT_EQ(testing::json_string_member(echo, "body_b64"), c.body_b64);
+    if (c.content_type) {
+      EXPECT_NE(echo.find(std::string("\"Content-Type\",\"") + c.content_type + '"'), std::string::npos) << echo;
+    } else {
+      EXPECT_EQ(echo.find("Content-Type"), std::string::npos) << echo;
+    }
+    // Nothing of the client's own: no user agent, no cookies, no 100-continue handshake.
+    for (const char* absent : {"User-Agent", "Cookie", "Expect"}) EXPECT_EQ(echo.find(absent), std::string::npos) << echo;
+  }
+}
+
+TEST_F(HttpsClientTest, CallerHeadersPassUnchangedAndLineBreaksAreRefused) {
+  const std::string echo = echo_of(Request::get(url("/_test/echo")).header("X-Quorvel-Key", "k-1_2").header("X-Empty", ""));
+  EXPECT_NE(echo.find(R"("X-Quorvel-Key","k-1_2")"), std::string::npos) << echo;
+  EXPECT_NE(echo.find(R"("X-Empty","")"), std::string::npos) << echo;
+
+  for (const auto& [name, value] : {std::pair{"X-Device", "dev\r\nX-Forged: 1"}, {"X-Device", "dev\n"}, {"Bad:Name", "v"}, {"", "v"}}) {
+    auto reply = client().send(Request::get(url("/_test/echo")).header(name, value));
+    EXPECT_FALSE(reply) << name;
+  }
+  EXPECT_EQ(count_of(peer_->order(R"({"op":"log"})"), "\"method\""), 1);
+}
+
+TEST_F(HttpsClientTest, MultipartFormCarriesNamesFileNamesAndTypes) {
+  FormBody form{{
+      {"monat", "03", std::nullopt, std::nullopt},
+      {"datei", std::string("%PDF\0x", 6), "beleg.pdf", "application/pdf"},
+  }};
+  const std::string echo = echo_of(Request::post(url("/_test/echo"), form));
+  EXPECT_NE(echo.find("multipart/form-data; boundary="), std::string::npos) << echo;
+  const std::string log = peer_->order(R"({"op":"log"})");
+  EXPECT_NE(log.find(R"(Content-Disposition: form-data; name=\"monat\"\r\n\r\n03\r\n)"), std::string::npos) << log;
+  EXPECT_NE(log.find(R"(Content-Disposition: form-data; name=\"datei\"; filename=\"beleg.pdf\"\r\nContent-Type: application/pdf\r\n\r\n%PDF\u0000x)"),
+            std::string::npos)
+      << log;
+}
+
+TEST_F(HttpsClientTest, RedirectIsAnsweredNotFollowed) {
+  auto reply = client().send(Request::get(url("/_test/redirect")));
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status(), 302);
+  EXPECT_EQ(reply->head.header("location"), "/_test/echo");
+  EXPECT_EQ(reply->head.header("Set-Cookie"), "from_redirect=1");
+  EXPECT_EQ(count_of(peer_->order(R"({"op":"log"})"), "\"method\""), 1);
+}
+
+TEST_F(HttpsClientTest, HeadersComeFromTheFinalResponseOnly) {
+  auto reply = client().send(Request::get(url("/_test/interim")));
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status(), 200);
+  EXPECT_EQ(reply->body, "final");
+  EXPECT_FALSE(reply->head.header("x-interim"));
+  EXPECT_FALSE(reply->head.header("link"));
+  EXPECT_EQ(reply->head.header("X-FINAL"), "yes");
+  EXPECT_EQ(reply->head.header_values("set-cookie"), (std::vector<std::string_view>{"a=1; Path=/", "b=2; Path=/"}));
+}
+
+TEST_F(HttpsClientTest, BodyIsLeftUnreadWhenTheCallerDeclinesIt) {
+  const std::string request_url = url("/_test/status?code=401&body=nope");
+  auto skipped = client().send(Request::get(request_url), [](const ResponseHead& head) { return head.status == 200; });
+  ASSERT_TRUE(skipped);
+  EXPECT_EQ(skipped->status(), 401);
+  EXPECT_FALSE(skipped->body_read);
+  EXPECT_EQ(skipped->body, "");
+
+  auto read = client().send(Request::get(request_url));
+  ASSERT_TRUE(read);
+  EXPECT_TRUE(read->body_read);
+  EXPECT_EQ(read->body, "nope");
+}
+
+TEST_F(HttpsClientTest, StreamedLinesArriveWithoutTheirLineFeeds) {
+  const struct {
+    const char* query;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"n=3", {"line-0", "line-1", "line-2"}},
+      {"n=2&tail=rest", {"line-0", "line-1", "rest"}},
+      {"n=0", {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines;
+    int heads = 0;
+    auto head = client().stream_lines(
+        Request::get(url(std::string("/_test/lines?") + c.query)), [&](const ResponseHead&) { return ++heads, true; },
+        [&](std::string_view line) { return lines.emplace_back(line), true; });
+    ASSERT_TRUE(head) << c.query;
+    EXPECT_EQ(head->status, 200);
+    EXPECT_EQ(heads, 1);
+    EXPECT_EQ(lines, c.lines) << c.query;
+  }
+}
+
+TEST_F(HttpsClientTest, StreamStopsWhenTheReaderSaysSoEvenWhileTheServerHoldsOn) {
+  ClientOptions o = options();
+  o.request_timeout.reset();
+  std::vector<std::string> lines;
+  auto head = client(o).stream_lines(
+      Request::get(url("/_test/lines?n=3&hold=1")), [](const ResponseHead&) { return true; },
+      [&](std::string_view line) {
+        lines.emplace_back(line);
+        return lines.size() < 2;
+      });
+  ASSERT_TRUE(head);
+  EXPECT_EQ(lines, (std::vector<std::string>{"line-0", "line-1"}));
+}
+
+TEST_F(HttpsClientTest, ConnectTimeOutDoesNotLimitALongStream) {
+  ClientOptions o = options();
+  o.connect_timeout = 500ms;
+  o.request_timeout.reset();
+  int lines = 0;
+  auto head = client(o).stream_lines(
+      Request::get(url("/_test/lines?n=4&interval_ms=300")), [](const ResponseHead&) { return true; },
+      [&](std::string_view) { return ++lines, true; });
+  ASSERT_TRUE(head) << head.error().text;
+  EXPECT_EQ(lines, 4);
+}
+
+TEST_F(HttpsClientTest, RequestTimeOutCoversTheWholeExchange) {
+  ClientOptions o = options();
+  o.request_timeout = 400ms;
+  const struct {
+    const char* name;
+    const char* fault;
+    HttpError::Stage stage;
+  } cases[] = {
+      {"stalled head", R"({"delay_ms":3000})", HttpError::Stage::Send},
+      {"trickling body", R"({"status":200,"body":"0123456789abcdefghij","trickle_ms":100})", HttpError::Stage::Body},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    peer_->order(std::string(R"({"op":"fault","path":"/_test/echo","fault":)") + c.fault + "}");
+    const auto started = std::chrono::steady_clock::now();
+    auto reply = client(o).send(Request::get(url("/_test/echo")));
+    ASSERT_FALSE(reply);
+    EXPECT_TRUE(reply.error().timed_out) << reply.error().text;
+    EXPECT_EQ(reply.error().stage, c.stage) << reply.error().text;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+  }
+}
+
+TEST_F(HttpsClientTest, CutBodyIsABodyError) {
+  peer_->order(R"({"op":"fault","path":"/_test/echo","fault":{"status":200,"body":"hello world","cut_after":3}})");
+  auto reply = client().send(Request::get(url("/_test/echo")));
+  ASSERT_FALSE(reply);
+  EXPECT_EQ(reply.error().stage, HttpError::Stage::Body);
+  EXPECT_FALSE(reply.error().text.empty());
+}
+
+TEST_F(HttpsClientTest, OnlyHttpsUrlsAreFetched) {
+  for (const std::string bad : {"http://miravex.test/_test/echo", "file:///etc/passwd", "ftp://miravex.test/"}) {
+    auto reply = client().send(Request::get(bad));
+    ASSERT_FALSE(reply) << bad;
+    EXPECT_EQ(reply.error().stage, HttpError::Stage::Send);
+  }
+  EXPECT_EQ(peer_->order(R"({"op":"log"})"), "[]");
+}
+
+TEST_F(HttpsClientTest, PinnedHostIsNeverLookedUp) {
+  // miravex.test has no DNS entry anywhere: only the pin can reach it.
+  ClientOptions unpinned = options();
+  unpinned.pinned.reset();
+  EXPECT_FALSE(client(unpinned).send(Request::get(url("/_test/echo"))));
+
+  auto v6_peer = start_peer("::1");
+  ClientOptions v6 = options();
+  v6.pinned = PinnedHost{"miravex.test", {"::1", true, v6_peer.port()}};
+  auto reply = client(v6).send(Request::get(url("/_test/echo")));
+  ASSERT_TRUE(reply) << reply.error().text;
+  EXPECT_EQ(count_of(v6_peer.order(R"({"op":"log"})"), "\"method\""), 1);
+}
+
+TEST_F(HttpsClientTest, ProxyFromTheEnvironmentIsIgnored) {
+  for (const char* name : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) setenv(name, "http://127.0.0.1:9", 1);
+  auto reply = client().send(Request::get(url("/_test/echo")));
+  for (const char* name : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) unsetenv(name);
+  EXPECT_TRUE(reply) << reply.error().text;
+}
+
+TEST(HttpsClientBuild, UnreadableExtraAnchorFileFailsTheBuild) {
+  auto built = HttpsClient::build({.tls = tls_client_config("/nonexistent/extra-ca.pem")});
+  ASSERT_FALSE(built);
+  EXPECT_NE(built.error().find("/nonexistent/extra-ca.pem"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quorvel::net

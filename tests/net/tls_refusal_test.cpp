@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "net/https_client.hpp"
+#include "peer_process.hpp"
+
+namespace quorvel::net {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::PeerProcess;
+
+Result<Response, HttpError> fetch_from(const std::string& tls_variant, std::string extra_anchor) {
+  auto peer = PeerProcess::start("tests/peers/identity/server.mjs", {"--pki", testing::test_pki_dir(), "--tls", tls_variant});
+  auto client = HttpsClient::build({
+      .tls = tls_client_config(std::move(extra_anchor)),
+      .connect_timeout = 5s,
+      .request_timeout = 10s,
+      .pinned = PinnedHost{"miravex.test", {"127.0.0.1", false, peer.port()}},
+  });
+  return client->send(Request::get("https://miravex.test/_test/echo"));
+}
+
+TEST(TlsRefusal, TheTestServerIsReachableWithItsAnchor) {
+  auto reply = fetch_from("normal", testing::test_pki_dir() + "/ca.pem");
+  ASSERT_TRUE(reply) << reply.error().text;
+  EXPECT_EQ(reply->status(), 200);
+}
+
+// Each server is one the client must refuse during the handshake; no request reaches it.
+class TlsRefusal : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TlsRefusal, HandshakeFailsBeforeAnyRequest) {
+  auto reply = fetch_from(GetParam(), testing::test_pki_dir() + "/ca.pem");
+  ASSERT_FALSE(reply);
+  EXPECT_EQ(reply.error().stage, HttpError::Stage::Send);
+  EXPECT_FALSE(reply.error().text.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, TlsRefusal,
+                         ::testing::Values("tls11", "secp521r1", "foreign-suite", "other-host", "system-root"));
+
+TEST(TlsTrust, OnlyTheBuiltInAnchorsAreTrustedWithoutAnExtraOne) {
+  // The test CA is in no built-in set; the program must not fall back on any other store.
+  auto reply = fetch_from("normal", "");
+  ASSERT_FALSE(reply);
+  EXPECT_NE(reply.error().text.find("certificate"), std::string::npos) << reply.error().text;
+}
+
+TEST(TlsTrust, TheSystemStoreIsNeverConsulted) {
+  // OpenSSL's default store is steered by these variables; pointing them at the server's real
+  // issuer must change nothing.
+  const std::string system_ca = testing::test_pki_dir() + "/system-ca.pem";
+  setenv("SSL_CERT_FILE", system_ca.c_str(), 1);
+  setenv("SSL_CERT_DIR", testing::test_pki_dir().c_str(), 1);
+  auto reply = fetch_from("system-root", "");
+  unsetenv("SSL_CERT_FILE");
+  unsetenv("SSL_CERT_DIR");
+  ASSERT_FALSE(reply);
+  EXPECT_EQ(reply.error().stage, HttpError::Stage::Send);
+}
+
+}  // namespace
+}  // namespace quorvel::net

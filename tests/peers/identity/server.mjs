@@ -1,0 +1,119 @@
+// The simulated identity and gateway server. Speaks HTTPS with the test PKI on a loopback port,
+// logs every request, and takes its orders on stdin, one JSON object a line:
+//
+//   {"id":1,"op":"fault","path":"/api/app/login","fault":{...}}  next request to path gets the fault
+//   {"id":2,"op":"log"}                                           the request log so far
+//   {"id":3,"op":"account","name":"Anna","password":"...","groups":[...],"locked":false}
+//
+// Each order is answered on stdout as {"id":N,"ok":...}. The first stdout line is
+// {"listening":PORT}. Options: --pki DIR (required), --host 127.0.0.1|::1, --app-key KEY,
+// --tls normal|tls11|secp521r1|foreign-suite|other-host|system-root.
+//
+// Routes are small modules: more endpoints (actions, the state stream) are added to `routes`.
+import { createServer } from 'node:https';
+import { readFileSync } from 'node:fs';
+import { createInterface } from 'node:readline';
+import { parseArgs } from 'node:util';
+import { loginRoute } from './routes/login.mjs';
+import { diagnosticsRoute } from './routes/diagnostics.mjs';
+import { send } from './lib/respond.mjs';
+
+const { values: args } = parseArgs({
+  options: {
+    pki: { type: 'string' },
+    host: { type: 'string', default: '127.0.0.1' },
+    'app-key': { type: 'string', default: 'qvTestAppKey0123456789-_abcdefghijklmnopqrs' },
+    tls: { type: 'string', default: 'normal' },
+  },
+});
+if (!args.pki) throw new Error('--pki DIR is required');
+const pki = (name) => readFileSync(`${args.pki}/${name}`);
+
+// Each variant is a server the client must refuse, except "normal".
+function tlsOptions(variant) {
+  const base = { key: pki('server.key'), cert: pki('server.pem'), minVersion: 'TLSv1.2' };
+  switch (variant) {
+    case 'normal': return base;
+    case 'tls11': return { ...base, minVersion: 'TLSv1.1', maxVersion: 'TLSv1.1', ciphers: 'DEFAULT@SECLEVEL=0' };
+    case 'secp521r1': return { ...base, ecdhCurve: 'secp521r1' };
+    case 'foreign-suite': return { ...base, maxVersion: 'TLSv1.2', ciphers: 'ECDHE-ECDSA-AES128-SHA256' };
+    case 'other-host': return { ...base, cert: pki('other-host.pem') };
+    case 'system-root': return { ...base, cert: pki('system-server.pem') };
+    default: throw new Error(`unknown --tls variant ${variant}`);
+  }
+}
+
+const server = {
+  appKey: args['app-key'],
+  accounts: new Map([['anna', { name: 'Anna', password: 'Geheim-123', groups: ['staff', 'netz'], locked: false }]]),
+  devices: new Map(), // device_id -> { user, kdev, expires }
+  log: [],
+  faults: new Map(), // path -> queue of faults
+};
+
+const routes = [
+  ['/api/app/login', loginRoute(server)],
+  ['/_test/', diagnosticsRoute(server)],
+];
+
+function takeFault(path) {
+  const queue = server.faults.get(path);
+  return queue?.length ? queue.shift() : {};
+}
+
+const https = createServer(tlsOptions(args.tls), (req, res) => {
+  const chunks = [];
+  req.on('data', (c) => chunks.push(c));
+  req.on('end', async () => {
+    const body = Buffer.concat(chunks);
+    const path = new URL(req.url, 'https://peer').pathname;
+    const entry = { method: req.method, url: req.url, headers: req.rawHeaders, body: body.toString('utf8') };
+    server.log.push(entry);
+    const fault = takeFault(path);
+    try {
+      if (fault.status !== undefined) return await send(res, fault.status, fault.body ?? '', fault);
+      const route = routes.find(([prefix]) => (prefix.endsWith('/') ? path.startsWith(prefix) : path === prefix));
+      if (!route) return await send(res, 404, 'not found', fault);
+      await route[1](req, res, body, fault, entry);
+    } catch (e) {
+      process.stderr.write(`route failed: ${e.stack}\n`);
+      if (!res.headersSent) send(res, 500, 'peer error');
+    }
+  });
+});
+https.on('tlsClientError', () => {}); // refused handshakes are what several tests are about
+
+function answer(id, ok) {
+  process.stdout.write(JSON.stringify({ id, ok }) + '\n');
+}
+
+const orders = {
+  fault(o) {
+    if (!server.faults.has(o.path)) server.faults.set(o.path, []);
+    server.faults.get(o.path).push(o.fault ?? {});
+    return true;
+  },
+  log() {
+    return server.log;
+  },
+  account(o) {
+    server.accounts.set(o.name.toLowerCase(), { name: o.name, password: o.password, groups: o.groups ?? [], locked: !!o.locked });
+    return true;
+  },
+};
+
+https.listen(0, args.host, () => {
+  process.stdout.write(JSON.stringify({ listening: https.address().port }) + '\n');
+  const lines = createInterface({ input: process.stdin });
+  lines.on('line', (line) => {
+    let order;
+    try {
+      order = JSON.parse(line);
+      answer(order.id, orders[order.op](order));
+    } catch (e) {
+      answer(order?.id ?? null, { error: String(e) });
+    }
+  });
+  // The test that started us is gone: so are we.
+  lines.on('close', () => process.exit(0));
+});
