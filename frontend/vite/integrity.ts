@@ -55,7 +55,7 @@ export function integrity_plugin(): Plugin {
         }
       });
       for (const needed of ["/quorvel.js", "/styles.css"]) {
-        if (!stamped.includes(`="${needed}" integrity=`) && !new RegExp(`${needed}"[^>]*integrity=`).test(stamped)) {
+        if (!new RegExp(`(src|href)="${needed}"[^>]*integrity="sha384-`).test(stamped)) {
           this.error(`index.html does not load ${needed} with an integrity value`);
         }
       }

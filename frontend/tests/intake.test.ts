@@ -1,0 +1,71 @@
+import { describe, expect, test } from "vitest";
+import { read_gateway_state } from "../src/netz/gateway_state";
+
+const series = (extra: object = {}) => ({ key: "rx", label: "Empfang", points: [1, 2.5], ...extra });
+
+describe("read_gateway_state", () => {
+  test("the smallest accepted frame: only verlauf with an empty series", () => {
+    expect(read_gateway_state('{"verlauf":{"series":[]}}')).toEqual({ live: null, info: null, iv: 60, series: [] });
+  });
+
+  test("keeps live and info whole, and nothing else of the frame", () => {
+    const live = { dns: { up: true }, list: [1, null, "x"] };
+    const state = read_gateway_state(JSON.stringify({ live, info: "v2", extra: 1, verlauf: { iv: 5, series: [], more: 2 } }));
+    expect(state).toEqual({ live, info: "v2", iv: 5, series: [] });
+  });
+
+  const dropped: [string, unknown][] = [
+    ["not a text", { verlauf: { series: [] } }],
+    ["not JSON", "{verlauf:"],
+    ["a trailing comma", '{"verlauf":{"series":[]}},'],
+    ["no verlauf", '{"live":{},"info":{}}'],
+    ["verlauf not an object", '{"verlauf":[]}'],
+    ["series missing", '{"verlauf":{"iv":30}}'],
+    ["series an object", '{"verlauf":{"series":{}}}'],
+    ["an array frame", "[1]"],
+    ["null", "null"],
+  ];
+  test.each(dropped)("drops a frame: %s", (_name, payload) => {
+    expect(read_gateway_state(payload)).toBeUndefined();
+  });
+
+  test("trailing blanks, tabs and line ends are fine", () => {
+    expect(read_gateway_state('{"verlauf":{"series":[]}} \t\r\n')).toBeDefined();
+  });
+
+  const intervals: [string, string, number][] = [
+    ["an integer", "30", 30],
+    ["zero", "0", 0],
+    ["negative", "-5", 60],
+    ["a text", '"30"', 60],
+    ["null", "null", 60],
+    ["wrapped modulo 2^32", "4294967301", 5],
+  ];
+  test.each(intervals)("iv %s", (_name, literal, iv) => {
+    expect(read_gateway_state(`{"verlauf":{"iv":${literal},"series":[]}}`)?.iv).toBe(iv);
+  });
+
+  test("an iv elsewhere in the frame is not the interval", () => {
+    expect(read_gateway_state('{"live":{"iv":5},"verlauf":{"series":[{"key":"a","label":"b","points":[],"iv":7}]}}')?.iv).toBe(60);
+  });
+
+  test("series elements that do not read are left out, the others keep their order", () => {
+    const frame = {
+      verlauf: {
+        series: [
+          series({ key: "a" }),
+          { label: "no key", points: [] },
+          series({ key: "b", unit: "B/s", points: [1, "x", null, 3] }),
+          { key: "c", label: "points not an array", points: {} },
+          series({ key: "d", unit: 5 }),
+          "text",
+        ],
+      },
+    };
+    expect(read_gateway_state(JSON.stringify(frame))?.series).toEqual([
+      { key: "a", label: "Empfang", unit: "", points: [1, 2.5] },
+      { key: "b", label: "Empfang", unit: "B/s", points: [1, 3] },
+      { key: "d", label: "Empfang", unit: "", points: [1, 2.5] },
+    ]);
+  });
+});
