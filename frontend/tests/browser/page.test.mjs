@@ -57,7 +57,11 @@ async function sign_in(page, user = "Ana", password = "richtig") {
   await page.locator(".shell").waitFor();
 }
 
-const shot = (page, name) => page.screenshot({ path: join(shots, `${name}.png`) });
+// Tabs ease their colours for 0.15 s; let them settle so the picture shows the final state.
+async function shot(page, name) {
+  await page.waitForTimeout(250);
+  await page.screenshot({ path: join(shots, `${name}.png`) });
+}
 
 describe("login card", () => {
   const cases = [
@@ -117,4 +121,114 @@ describe("dashboard", () => {
     assert.deepEqual(problems, []);
     await close();
   });
+
+  test("tabs, sub-tabs and the third level in the real page", async () => {
+    const { page, problems, close } = await open_page();
+    await sign_in(page);
+    const active = (bar) => page.locator(`nav.${bar} button.active`).allTextContents();
+    await page.locator("nav.tabs button", { hasText: "Netzwerk" }).click();
+    assert.deepEqual(await active("sub-tabs"), ["Auswertung"]);
+    await page.locator("nav.sub-tabs button", { hasText: "DNS" }).click();
+    await page.locator("nav.sub2-tabs button", { hasText: "Zonen" }).click();
+    assert.deepEqual([await active("sub-tabs"), await active("sub2-tabs")], [["DNS"], ["Zonen"]]);
+    await shot(page, "network-dns-zones");
+    await page.locator("nav.sub-tabs button", { hasText: "Flow Chart" }).click();
+    assert.equal(await page.locator("nav.sub2-tabs").count(), 0);
+    await page.locator("nav.tabs button", { hasText: "Netzwerk" }).click();
+    assert.deepEqual(await active("sub-tabs"), ["Auswertung"]);
+    await page.locator("nav.tabs button", { hasText: "Shop" }).click();
+    await page.locator("nav.sub-tabs button", { hasText: "DATEV" }).click();
+    assert.deepEqual(await active("sub-tabs"), ["DATEV"]);
+    assert.deepEqual(problems, []);
+    await close();
+  });
+
+  test("stream events: live indicator and error line", async () => {
+    const { page, problems, close } = await open_page();
+    await sign_in(page);
+    await page.evaluate(() => {
+      window.__fake.emit("netz:state", JSON.stringify({ live: {}, verlauf: { iv: 60, series: [] } }));
+      window.__fake.emit("netz:error", "K_dev abgelaufen – bitte neu anmelden");
+    });
+    assert.equal(await page.locator(".livebar .dot").getAttribute("class"), "dot on");
+    assert.equal(await page.locator(".livebar").textContent(), "live");
+    assert.equal(await page.locator("nav.tabs + p.err").textContent(), "K_dev abgelaufen – bitte neu anmelden");
+    await shot(page, "dashboard-live-error");
+    assert.deepEqual(problems, []);
+    await close();
+  });
 });
+
+describe("style sheet", () => {
+  // Grid tracks and visibility of a fixture in the page at a given window width.
+  async function layout_at(width) {
+    const { page, close } = await open_page({ width, height: 700 });
+    const measured = await page.evaluate(() => {
+      const fixture = document.createElement("div");
+      fixture.innerHTML =
+        '<div class="tiles"><div class="tile"></div><div class="tile"></div><div class="tile"></div><div class="tile"></div></div>' +
+        '<div class="grid grid-23"><section class="facet"></section><section class="facet"></section></div>' +
+        '<div class="clients"><div class="client"><span class="c-host">h</span><span class="c-ip">1</span>' +
+        '<span class="c-mac">m</span><span class="c-exp">e</span><span class="c-rate">r</span><span class="c-chips"></span></div></div>' +
+        '<div class="atab"><div class="arow"><span class="a-name">n</span><span class="a-takt">t</span><span class="a-zeit">z</span>' +
+        '<span class="a-meld">m</span></div></div>';
+      document.body.append(fixture);
+      const tracks = (sel) => getComputedStyle(fixture.querySelector(sel)).gridTemplateColumns.split(" ").length;
+      const shown = (sel) => getComputedStyle(fixture.querySelector(sel)).display !== "none";
+      return {
+        tiles: tracks(".tiles"),
+        grid23: tracks(".grid-23"),
+        client: tracks(".client"),
+        mac: shown(".c-mac"),
+        takt: shown(".a-takt"),
+      };
+    });
+    await close();
+    return measured;
+  }
+
+  const widths = [
+    [1060, { tiles: 4, grid23: 2, client: 6, mac: true, takt: true }],
+    [800, { tiles: 2, grid23: 1, client: 5, mac: false, takt: false }],
+    [500, { tiles: 1, grid23: 1, client: 2, mac: false, takt: false }],
+  ];
+  for (const [width, expected] of widths) {
+    test(`layout at ${width} px`, async () => {
+      assert.deepEqual(await layout_at(width), expected);
+    });
+  }
+
+  test("the smallest window: login card and wrapped tab bar without sideways scrolling", async () => {
+    const { page, problems, close } = await open_page({ width: 420, height: 560 });
+    await shot(page, "narrow-login");
+    const card = await page.locator("form.login").boundingBox();
+    assert.ok(card.x >= 0 && card.x + card.width <= 420, "login card inside the window");
+    await sign_in(page);
+    await page.locator("nav.tabs button", { hasText: "Netzwerk" }).click();
+    await page.locator("nav.sub-tabs button", { hasText: "VPN" }).click();
+    const bar = await page.locator("nav.tabs").boundingBox();
+    const first = await page.locator("nav.tabs button").first().boundingBox();
+    assert.ok(bar.height > first.height * 1.5, "the tab bar wraps onto further rows");
+    assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= 420), "no sideways scrolling");
+    await shot(page, "narrow-dashboard");
+    assert.deepEqual(problems, []);
+    await close();
+  });
+
+  test("a toast plays its 2.8 s fade and ends invisible", async () => {
+    const { page, close } = await open_page();
+    await sign_in(page);
+    const seen = await page.evaluate(() => {
+      const toast = document.getElementById("toast");
+      toast.textContent = "Gespeichert";
+      toast.className = "toast run ok";
+      const style = getComputedStyle(toast);
+      const [animation] = toast.getAnimations();
+      animation.finish();
+      return { name: style.animationName, duration: style.animationDuration, end: getComputedStyle(toast).opacity };
+    });
+    assert.deepEqual(seen, { name: "toastfade", duration: "2.8s", end: "0" });
+    await close();
+  });
+});
+
