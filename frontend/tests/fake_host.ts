@@ -4,6 +4,8 @@ import type { Host, HostEvent } from "../src/bridge";
 export interface FakeHost extends Host {
   calls: { cmd: string; args: object }[];
   listens: string[];
+  /** Every host call in the order it was made: "invoke NAME" or "listen NAME". */
+  log: string[];
   /** Hands `payload` to every handler subscribed to `name`. */
   emit(name: string, payload: unknown): void;
 }
@@ -13,15 +15,18 @@ export function install_fake_host(answer: (cmd: string, args: object) => Promise
   const fake: FakeHost = {
     calls: [],
     listens: [],
+    log: [],
     core: {
       invoke(cmd, args) {
         fake.calls.push({ cmd, args });
+        fake.log.push(`invoke ${cmd}`);
         return answer(cmd, args);
       },
     },
     event: {
       listen(name, handler) {
         fake.listens.push(name);
+        fake.log.push(`listen ${name}`);
         handlers.set(name, [...(handlers.get(name) ?? []), handler]);
         return Promise.resolve(() => {});
       },

@@ -59,11 +59,13 @@ describe("App", () => {
 describe("dashboard frame", () => {
   test("registers both listeners before it starts the stream, once", async () => {
     await signed_in_app();
-    expect(fake.listens).toEqual(["netz:state", "netz:error"]);
-    expect(fake.calls.map((c) => [c.cmd, c.args])).toEqual([
-      ["login", expect.anything()],
-      ["start_netz_stream", {}],
-    ]);
+    expect(fake.log).toEqual(["invoke login", "listen netz:state", "listen netz:error", "invoke start_netz_stream"]);
+    expect(fake.calls[1].args).toEqual({});
+    fake.emit("netz:state", FRAME);
+    click("Netzwerk", "nav.tabs");
+    click("Übersicht", "nav.tabs");
+    await settle();
+    expect(fake.log.filter((l) => l.startsWith("invoke start"))).toHaveLength(1);
   });
 
   test("has header, eleven tabs in order, content and an empty toast", async () => {
