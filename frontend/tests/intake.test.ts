@@ -1,5 +1,6 @@
 import { describe, expect, test } from "vitest";
 import { read_gateway_state } from "../src/netz/gateway_state";
+import { number_source } from "../src/netz/json_source";
 
 const series = (extra: object = {}) => ({ key: "rx", label: "Empfang", points: [1, 2.5], ...extra });
 
@@ -40,6 +41,11 @@ describe("read_gateway_state", () => {
     ["a text", '"30"', 60],
     ["null", "null", 60],
     ["wrapped modulo 2^32", "4294967301", 5],
+    ["wrapped beyond exact doubles", "18446744073709551615", 4294967295],
+    ["beyond 64 bits", "18446744073709551621", 60],
+    ["with a fraction", "30.0", 60],
+    ["with an exponent", "3e1", 60],
+    ["negative zero", "-0", 60],
   ];
   test.each(intervals)("iv %s", (_name, literal, iv) => {
     expect(read_gateway_state(`{"verlauf":{"iv":${literal},"series":[]}}`)?.iv).toBe(iv);
@@ -67,5 +73,23 @@ describe("read_gateway_state", () => {
       { key: "b", label: "Empfang", unit: "B/s", points: [1, 3] },
       { key: "d", label: "Empfang", unit: "", points: [1, 2.5] },
     ]);
+  });
+});
+
+describe("number_source", () => {
+  const cases: [string, string, string[], string | undefined][] = [
+    ["a plain member", '{"verlauf":{"iv":30}}', ["verlauf", "iv"], "30"],
+    ["written with a fraction", '{"verlauf":{"iv":30.0}}', ["verlauf", "iv"], "30.0"],
+    ["written with an exponent", '{"verlauf":{"iv":3E1}}', ["verlauf", "iv"], "3E1"],
+    ["blanks everywhere", ' { "verlauf" : { "x" : [ 1 , { "iv" : 2 } ] , "iv" :\n7 } } ', ["verlauf", "iv"], "7"],
+    ["the last of repeated members", '{"verlauf":{"iv":1},"verlauf":{"iv":2.5}}', ["verlauf", "iv"], "2.5"],
+    ["a key written with escapes", '{"verlauf":{"\\u0069v":4}}', ["verlauf", "iv"], "4"],
+    ["a member hidden in a string", '{"verlauf":{"s":"\\"iv\\":9","iv":1}}', ["verlauf", "iv"], "1"],
+    ["not a number", '{"verlauf":{"iv":"30"}}', ["verlauf", "iv"], undefined],
+    ["missing", '{"verlauf":{"series":[]}}', ["verlauf", "iv"], undefined],
+    ["at the wrong depth", '{"iv":3,"verlauf":{"x":{"iv":4}}}', ["verlauf", "iv"], undefined],
+  ];
+  test.each(cases)("%s", (_name, text, path, expected) => {
+    expect(number_source(text, path)).toBe(expected);
   });
 });

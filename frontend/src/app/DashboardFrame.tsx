@@ -33,7 +33,7 @@ export const APP_VERSION = "0.0.6";
 
 type Frame = Accessor<GatewayState | undefined>;
 
-/** One bar of tab buttons; `active_class` says whether a row is the chosen one. */
+/** One bar of tab buttons; `is_active` marks the chosen row, a click chooses one. */
 function TabBar(props: {
   class: string;
   button: string;

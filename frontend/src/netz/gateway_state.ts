@@ -1,3 +1,5 @@
+import { number_source } from "./json_source";
+
 /** One chart series of a state frame's history. */
 export interface ChartSeries {
   key: string;
@@ -29,10 +31,19 @@ function read_series(value: unknown): ChartSeries | undefined {
   };
 }
 
-// The interval counts only when written as a plain non-negative integer: 30.0 and 3e1 are
-// refused although they parse to whole numbers. Where the engine shows the source text of a
-// number to the reviver, it decides; elsewhere the parsed value has to do.
+// The interval counts only when written as a plain integer from 0 to 2^64 - 1: 30.0 and 3e1 are
+// refused although they parse to whole numbers. It is kept modulo 2^32.
 const INTEGER_LITERAL = /^(0|[1-9][0-9]*)$/;
+const U64_MAX = 2n ** 64n - 1n;
+
+function read_interval(payload: string, verlauf: Record<string, unknown>): number {
+  const iv = verlauf.iv;
+  if (typeof iv !== "number" || !Number.isInteger(iv) || iv < 0) return DEFAULT_IV;
+  const literal = number_source(payload, ["verlauf", "iv"]);
+  if (literal === undefined || !INTEGER_LITERAL.test(literal)) return DEFAULT_IV;
+  const value = BigInt(literal);
+  return value > U64_MAX ? DEFAULT_IV : Number(value % 2n ** 32n);
+}
 
 /**
  * Reads one "netz:state" payload. Gives nothing for a payload that is not a JSON text or whose
@@ -40,20 +51,9 @@ const INTEGER_LITERAL = /^(0|[1-9][0-9]*)$/;
  */
 export function read_gateway_state(payload: unknown): GatewayState | undefined {
   if (typeof payload !== "string") return undefined;
-  const intervals = new WeakMap<object, number>();
   let parsed: unknown;
   try {
-    parsed = JSON.parse(payload, function (this: object, key: string, value: unknown, context?: { source?: string }) {
-      if (key === "iv" && typeof value === "number") {
-        const source = context?.source;
-        if (source !== undefined) {
-          if (INTEGER_LITERAL.test(source)) intervals.set(this, Number(BigInt(source) % 4294967296n));
-        } else if (Number.isSafeInteger(value) && value >= 0) {
-          intervals.set(this, value % 4294967296);
-        }
-      }
-      return value;
-    });
+    parsed = JSON.parse(payload);
   } catch {
     return undefined;
   }
@@ -67,7 +67,7 @@ export function read_gateway_state(payload: unknown): GatewayState | undefined {
   return {
     live: Object.hasOwn(frame, "live") ? frame.live : null,
     info: Object.hasOwn(frame, "info") ? frame.info : null,
-    iv: intervals.get(verlauf) ?? DEFAULT_IV,
+    iv: read_interval(payload, verlauf as Record<string, unknown>),
     series: series.map(read_series).filter((s): s is ChartSeries => s !== undefined),
   };
 }
