@@ -1,0 +1,59 @@
+#pragma once
+// The Keccak sponge of FIPS 202 with the SHA-3 and SHAKE functions that the lattice KEMs use.
+//
+// OpenSSL 3.0 offers SHA-3 and SHAKE too, but it cannot squeeze a XOF incrementally (a second
+// finalisation silently gives wrong bytes), and every EVP context is a heap allocation. The KEMs
+// hash a few dozen short inputs per operation and sample by squeezing block after block, so they
+// use this small sponge, which lives on the stack. The tests check it against OpenSSL.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace quorvel::crypto::detail {
+
+// Keccak-p[1600, 24], FIPS 202 section 3.3.
+void keccak_f1600(std::uint64_t state[25]) noexcept;
+
+// A sponge with `rate` bytes per block and the domain-separation suffix of FIPS 202 section 6
+// (0x06 for SHA3, 0x1F for SHAKE), including the first bit of the pad10*1 padding.
+template <std::size_t Rate, std::uint8_t Suffix>
+class KeccakSponge {
+ public:
+  static constexpr std::size_t kRate = Rate;
+  static_assert(Rate % 8 == 0 && Rate < 200);
+
+  KeccakSponge() = default;
+  KeccakSponge(const KeccakSponge&) = default;
+  KeccakSponge& operator=(const KeccakSponge&) = default;
+  ~KeccakSponge();
+
+  // Absorbing is only allowed before the first squeeze.
+  void absorb(std::span<const std::uint8_t> bytes) noexcept;
+  // Any number of bytes, in as many calls as wanted.
+  void squeeze(std::span<std::uint8_t> out) noexcept;
+
+ private:
+  void finish_absorbing() noexcept;
+
+  std::uint64_t state_[25] = {};
+  std::size_t offset_ = 0;  // position in the current block, absorbing or squeezing
+  bool squeezing_ = false;
+};
+
+using Shake128 = KeccakSponge<168, 0x1F>;
+using Shake256 = KeccakSponge<136, 0x1F>;
+using Sha3_256 = KeccakSponge<136, 0x06>;
+using Sha3_512 = KeccakSponge<72, 0x06>;
+
+extern template class KeccakSponge<168, 0x1F>;
+extern template class KeccakSponge<136, 0x1F>;
+extern template class KeccakSponge<136, 0x06>;
+extern template class KeccakSponge<72, 0x06>;
+
+// One-shot helpers over the concatenation of the given parts.
+void sha3_256(std::span<std::uint8_t, 32> out, std::initializer_list<std::span<const std::uint8_t>> parts) noexcept;
+void sha3_512(std::span<std::uint8_t, 64> out, std::initializer_list<std::span<const std::uint8_t>> parts) noexcept;
+void shake256(std::span<std::uint8_t> out, std::initializer_list<std::span<const std::uint8_t>> parts) noexcept;
+
+}  // namespace quorvel::crypto::detail

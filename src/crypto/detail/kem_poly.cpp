@@ -1,0 +1,285 @@
+#include "crypto/detail/kem_poly.hpp"
+
+#include "crypto/detail/keccak.hpp"
+#include "crypto/secret_bytes.hpp"
+
+#include <array>
+
+namespace quorvel::crypto::detail {
+namespace {
+
+// Keeps the compiler from turning mask arithmetic back into a branch.
+template <class T>
+inline T value_barrier(T value) noexcept {
+  __asm__("" : "+r"(value));
+  return value;
+}
+
+// x mod q for 0 <= x < 2q.
+inline std::uint16_t reduce_once(std::uint32_t x) noexcept {
+  const std::uint32_t subtracted = x - kPrime;
+  const std::uint32_t mask = value_barrier(0u - (subtracted >> 31));  // all ones when x < q
+  return static_cast<std::uint16_t>((mask & x) | (~mask & subtracted));
+}
+
+// Barrett reduction of any 32-bit value: with m = floor(2^40 / q) the quotient estimate
+// (x * m) >> 40 is at most one below floor(x / q), since x * (2^40 / q - m) / 2^40 < 2^32 / 2^40.
+constexpr std::uint64_t kBarrettShift = 40;
+constexpr std::uint64_t kBarrettMultiplier = (std::uint64_t{1} << kBarrettShift) / kPrime;
+inline std::uint16_t barrett_reduce(std::uint32_t x) noexcept {
+  const std::uint32_t quotient = static_cast<std::uint32_t>((x * kBarrettMultiplier) >> kBarrettShift);
+  return reduce_once(x - quotient * kPrime);
+}
+
+constexpr std::uint32_t power_mod_q(std::uint32_t base, std::uint32_t exponent) {
+  std::uint32_t result = 1;
+  for (; exponent != 0; --exponent) result = result * base % kPrime;
+  return result;
+}
+constexpr std::uint32_t bit_reverse_7(std::uint32_t i) {
+  std::uint32_t r = 0;
+  for (int b = 0; b < 7; ++b) r |= ((i >> b) & 1u) << (6 - b);
+  return r;
+}
+
+// 17 is a primitive 256th root of unity modulo q (section 4.3).
+constexpr std::uint32_t kZeta = 17;
+// zeta^BitRev7(i), the twiddle factors of Algorithms 9 and 10 (Appendix A).
+constexpr auto kZetas = [] {
+  std::array<std::uint16_t, 128> zetas{};
+  for (std::uint32_t i = 0; i < 128; ++i) zetas[i] = static_cast<std::uint16_t>(power_mod_q(kZeta, bit_reverse_7(i)));
+  return zetas;
+}();
+// zeta^(2 BitRev7(i) + 1), the moduli of the 128 degree-one factors used by Algorithm 11.
+constexpr auto kGammas = [] {
+  std::array<std::uint16_t, 128> gammas{};
+  for (std::uint32_t i = 0; i < 128; ++i)
+    gammas[i] = static_cast<std::uint16_t>(power_mod_q(kZeta, 2 * bit_reverse_7(i) + 1));
+  return gammas;
+}();
+static_assert(kZetas[1] == 1729 && kZetas[3] == 3289 && kZetas[127] == 2154 && kGammas[0] == 17 && kGammas[1] == kPrime - 17);
+// 128^-1 mod q, the scaling at the end of Algorithm 10.
+constexpr std::uint32_t kInverse128 = 3303;
+static_assert(kInverse128 * 128 % kPrime == 1);
+
+// Compress_d(x) = round(2^d / q * x) mod 2^d = floor((x * 2^d + (q - 1) / 2) / q) mod 2^d for odd q.
+// The division is a multiplication by ceil(2^40 / q), exact for dividends below 2^23.
+constexpr std::uint64_t kDivideShift = 40;
+constexpr std::uint64_t kDivideMultiplier = ((std::uint64_t{1} << kDivideShift) + kPrime - 1) / kPrime;
+template <int D>
+constexpr std::uint16_t compress_one(std::uint32_t x) {
+  const std::uint64_t dividend = (std::uint64_t{x} << D) + (kPrime - 1) / 2;
+  return static_cast<std::uint16_t>(((dividend * kDivideMultiplier) >> kDivideShift) & ((1u << D) - 1));
+}
+template <int D>
+constexpr std::uint16_t decompress_one(std::uint32_t y) {
+  return static_cast<std::uint16_t>((y * kPrime + (1u << (D - 1))) >> D);
+}
+// Checks compress_one against the definition with exact rational rounding for every input.
+template <int D>
+constexpr bool compress_is_exact() {
+  for (std::uint32_t x = 0; x < kPrime; ++x) {
+    const std::uint64_t numerator = std::uint64_t{x} << D;  // round(numerator / q), halves up
+    const std::uint64_t rounded = (2 * numerator + kPrime) / (2 * kPrime);
+    if (compress_one<D>(x) != (rounded & ((1u << D) - 1))) return false;
+  }
+  return true;
+}
+static_assert(compress_is_exact<1>() && compress_is_exact<4>() && compress_is_exact<5>() &&
+              compress_is_exact<10>() && compress_is_exact<11>());
+
+}  // namespace
+
+void ntt(Scalar& s) noexcept {
+  std::size_t k = 1;
+  for (std::size_t length = 128; length >= 2; length /= 2) {
+    for (std::size_t start = 0; start < kDegree; start += 2 * length) {
+      const std::uint32_t zeta = kZetas[k++];
+      for (std::size_t j = start; j < start + length; ++j) {
+        const std::uint32_t t = barrett_reduce(zeta * s.c[j + length]);
+        s.c[j + length] = reduce_once(s.c[j] + kPrime - t);
+        s.c[j] = reduce_once(s.c[j] + t);
+      }
+    }
+  }
+}
+
+void inverse_ntt(Scalar& s) noexcept {
+  std::size_t k = 127;
+  for (std::size_t length = 2; length <= 128; length *= 2) {
+    for (std::size_t start = 0; start < kDegree; start += 2 * length) {
+      const std::uint32_t zeta = kZetas[k--];
+      for (std::size_t j = start; j < start + length; ++j) {
+        const std::uint32_t t = s.c[j];
+        s.c[j] = reduce_once(t + s.c[j + length]);
+        s.c[j + length] = barrett_reduce(zeta * (s.c[j + length] + kPrime - t));
+      }
+    }
+  }
+  for (auto& c : s.c) c = barrett_reduce(c * kInverse128);
+}
+
+void add(Scalar& a, const Scalar& b) noexcept {
+  for (std::size_t i = 0; i < kDegree; ++i) a.c[i] = reduce_once(a.c[i] + b.c[i]);
+}
+
+void subtract(Scalar& a, const Scalar& b) noexcept {
+  for (std::size_t i = 0; i < kDegree; ++i) a.c[i] = reduce_once(a.c[i] + kPrime - b.c[i]);
+}
+
+void multiply_accumulate(ProductSum& sum, const Scalar& a, const Scalar& b) noexcept {
+  for (std::size_t i = 0; i < kDegree / 2; ++i) {
+    const std::uint32_t a0 = a.c[2 * i], a1 = a.c[2 * i + 1];
+    const std::uint32_t b0 = b.c[2 * i], b1 = b.c[2 * i + 1];
+    sum.c[2 * i] += a0 * b0 + barrett_reduce(a1 * b1) * std::uint32_t{kGammas[i]};
+    sum.c[2 * i + 1] += a0 * b1 + a1 * b0;
+  }
+}
+
+void reduce(Scalar& out, const ProductSum& sum) noexcept {
+  for (std::size_t i = 0; i < kDegree; ++i) out.c[i] = barrett_reduce(sum.c[i]);
+}
+
+void sample_ntt_vartime(Scalar& out, std::span<const std::uint8_t, 32> rho, std::uint8_t j, std::uint8_t i) noexcept {
+  Shake128 xof;
+  const std::uint8_t indices[2] = {j, i};
+  xof.absorb(rho);
+  xof.absorb(indices);
+  std::uint8_t block[Shake128::kRate];
+  static_assert(Shake128::kRate % 3 == 0);
+  std::size_t count = 0;
+  while (count < kDegree) {
+    xof.squeeze(block);
+    for (std::size_t offset = 0; offset < sizeof block && count < kDegree; offset += 3) {
+      const std::uint16_t d1 = static_cast<std::uint16_t>(block[offset] | ((block[offset + 1] & 0x0F) << 8));
+      const std::uint16_t d2 = static_cast<std::uint16_t>((block[offset + 1] >> 4) | (block[offset + 2] << 4));
+      if (d1 < kPrime) out.c[count++] = d1;
+      if (d2 < kPrime && count < kDegree) out.c[count++] = d2;
+    }
+  }
+}
+
+void sample_cbd_eta2(Scalar& out, std::span<const std::uint8_t, 32> seed, std::uint8_t nonce) noexcept {
+  std::uint8_t prf[64 * 2];
+  shake256(prf, {seed, std::span(&nonce, 1)});
+  for (std::size_t word = 0; word < sizeof prf / 4; ++word) {
+    const std::uint32_t bits = std::uint32_t{prf[4 * word]} | std::uint32_t{prf[4 * word + 1]} << 8 |
+                               std::uint32_t{prf[4 * word + 2]} << 16 | std::uint32_t{prf[4 * word + 3]} << 24;
+    // Each 2-bit field becomes the number of its set bits.
+    const std::uint32_t pair_sums = (bits & 0x55555555u) + ((bits >> 1) & 0x55555555u);
+    for (std::size_t k = 0; k < 8; ++k) {
+      const std::uint32_t x = (pair_sums >> (4 * k)) & 3u;
+      const std::uint32_t y = (pair_sums >> (4 * k + 2)) & 3u;
+      out.c[8 * word + k] = reduce_once(x + kPrime - y);
+    }
+  }
+  wipe_secret(prf);
+}
+
+template <int D>
+void compress(Scalar& s) noexcept {
+  for (auto& c : s.c) c = compress_one<D>(c);
+}
+
+template <int D>
+void decompress(Scalar& s) noexcept {
+  for (auto& c : s.c) c = decompress_one<D>(c);
+}
+
+template <int D>
+void encode(std::span<std::uint8_t, kDegree * D / 8> out, const Scalar& s) noexcept {
+  std::uint64_t pending = 0;
+  int pending_bits = 0;
+  std::size_t o = 0;
+  for (std::size_t i = 0; i < kDegree; ++i) {
+    pending |= std::uint64_t{s.c[i]} << pending_bits;
+    pending_bits += D;
+    while (pending_bits >= 8) {
+      out[o++] = static_cast<std::uint8_t>(pending);
+      pending >>= 8;
+      pending_bits -= 8;
+    }
+  }
+}
+
+template <int D>
+void decode(Scalar& out, std::span<const std::uint8_t, kDegree * D / 8> in) noexcept {
+  static_assert(D < 12, "ByteDecode_12 needs the reduction of decode_12");
+  std::uint64_t pending = 0;
+  int pending_bits = 0;
+  std::size_t o = 0;
+  for (std::size_t i = 0; i < kDegree; ++i) {
+    while (pending_bits < D) {
+      pending |= std::uint64_t{in[o++]} << pending_bits;
+      pending_bits += 8;
+    }
+    out.c[i] = static_cast<std::uint16_t>(pending & ((1u << D) - 1));
+    pending >>= D;
+    pending_bits -= D;
+  }
+}
+
+bool decode_12(Scalar& out, std::span<const std::uint8_t, kEncodedScalarSize> in) noexcept {
+  std::uint32_t out_of_range = 0;
+  for (std::size_t i = 0; i < kDegree / 2; ++i) {
+    const std::uint32_t b0 = in[3 * i], b1 = in[3 * i + 1], b2 = in[3 * i + 2];
+    const std::uint32_t d1 = b0 | ((b1 & 0x0F) << 8);
+    const std::uint32_t d2 = (b1 >> 4) | (b2 << 4);
+    // (d - q) wraps around, setting bit 31, exactly when d < q.
+    out_of_range |= ~((d1 - kPrime) & (d2 - kPrime));
+    out.c[2 * i] = reduce_once(d1);
+    out.c[2 * i + 1] = reduce_once(d2);
+  }
+  return (out_of_range >> 31) == 0;
+}
+
+void message_to_scalar(Scalar& out, std::span<const std::uint8_t, 32> message) noexcept {
+  for (std::size_t i = 0; i < kDegree; ++i) {
+    const std::uint32_t bit = (message[i / 8] >> (i % 8)) & 1u;
+    out.c[i] = static_cast<std::uint16_t>((0u - bit) & decompress_one<1>(1));
+  }
+}
+
+void scalar_to_message(std::span<std::uint8_t, 32> out, const Scalar& w) noexcept {
+  for (std::size_t byte = 0; byte < 32; ++byte) {
+    std::uint32_t value = 0;
+    for (std::size_t bit = 0; bit < 8; ++bit) value |= std::uint32_t{compress_one<1>(w.c[8 * byte + bit])} << bit;
+    out[byte] = static_cast<std::uint8_t>(value);
+  }
+}
+
+std::uint8_t equal_mask(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) noexcept {
+  std::uint32_t difference = a.size() == b.size() ? 0 : 1;
+  const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (std::size_t i = 0; i < n; ++i) difference |= a[i] ^ b[i];
+  // difference - 1 borrows into bit 8 only when difference is zero.
+  return value_barrier(static_cast<std::uint8_t>((difference - 1) >> 8));
+}
+
+void select(std::span<std::uint8_t> out, std::uint8_t mask, std::span<const std::uint8_t> a,
+            std::span<const std::uint8_t> b) noexcept {
+  mask = value_barrier(mask);
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<std::uint8_t>((mask & a[i]) | (~mask & b[i]));
+}
+
+template void compress<1>(Scalar&) noexcept;
+template void compress<4>(Scalar&) noexcept;
+template void compress<5>(Scalar&) noexcept;
+template void compress<10>(Scalar&) noexcept;
+template void compress<11>(Scalar&) noexcept;
+template void decompress<4>(Scalar&) noexcept;
+template void decompress<5>(Scalar&) noexcept;
+template void decompress<10>(Scalar&) noexcept;
+template void decompress<11>(Scalar&) noexcept;
+template void encode<1>(std::span<std::uint8_t, 32>, const Scalar&) noexcept;
+template void encode<4>(std::span<std::uint8_t, 128>, const Scalar&) noexcept;
+template void encode<5>(std::span<std::uint8_t, 160>, const Scalar&) noexcept;
+template void encode<10>(std::span<std::uint8_t, 320>, const Scalar&) noexcept;
+template void encode<11>(std::span<std::uint8_t, 352>, const Scalar&) noexcept;
+template void encode<12>(std::span<std::uint8_t, 384>, const Scalar&) noexcept;
+template void decode<4>(Scalar&, std::span<const std::uint8_t, 128>) noexcept;
+template void decode<5>(Scalar&, std::span<const std::uint8_t, 160>) noexcept;
+template void decode<10>(Scalar&, std::span<const std::uint8_t, 320>) noexcept;
+template void decode<11>(Scalar&, std::span<const std::uint8_t, 352>) noexcept;
+
+}  // namespace quorvel::crypto::detail
