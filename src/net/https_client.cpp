@@ -37,6 +37,23 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
+// A token of RFC 9110: visible characters without separators.
+bool is_header_name(std::string_view name) {
+  if (name.empty()) return false;
+  for (const unsigned char c : name) {
+    if (c <= 0x20 || c >= 0x7F || std::strchr("\"(),/:;<=>?@[\\]{}", c) != nullptr) return false;
+  }
+  return true;
+}
+
+// Visible characters, blanks and tabs, and bytes of UTF-8 text; no other control characters.
+bool is_header_value(std::string_view value) {
+  for (const unsigned char c : value) {
+    if ((c < 0x20 && c != '\t') || c == 0x7F) return false;
+  }
+  return true;
+}
+
 // Everything one transfer needs in its callbacks.
 struct Transfer {
   const std::function<bool(const ResponseHead&)>* on_head = nullptr;
@@ -176,9 +193,8 @@ Result<ResponseHead, HttpError> HttpsClient::exchange(const Request& request,
     }
   };
   for (const auto& hd : request.headers) {
-    // A header line with a line break would let a value forge further headers.
-    if (hd.name.find_first_of("\r\n:") != std::string::npos || hd.value.find_first_of("\r\n") != std::string::npos ||
-        hd.name.empty()) {
+    // A control character in a header could end it early and forge further headers.
+    if (!is_header_name(hd.name) || !is_header_value(hd.value)) {
       return Err{HttpError{HttpError::Stage::Send, false, "ungültiger Header: " + hd.name}};
     }
     if (starts_with_ci(hd.name, "content-type") && hd.name.size() == 12) has_content_type = true;

@@ -87,7 +87,8 @@ TEST_F(HttpsClientTest, CallerHeadersPassUnchangedAndLineBreaksAreRefused) {
   EXPECT_NE(echo.find(R"("X-Quorvel-Key","k-1_2")"), std::string::npos) << echo;
   EXPECT_NE(echo.find(R"("X-Empty","")"), std::string::npos) << echo;
 
-  for (const auto& [name, value] : {std::pair{"X-Device", "dev\r\nX-Forged: 1"}, {"X-Device", "dev\n"}, {"Bad:Name", "v"}, {"", "v"}}) {
+  for (const auto& [name, value] : {std::pair{"X-Device", "dev\r\nX-Forged: 1"}, {"X-Device", "dev\n"}, {"X-Device", "a\x01b"},
+                                    {"X-Device", "a\x7f"}, {"Bad:Name", "v"}, {"Bad Name", "v"}, {"", "v"}}) {
     auto reply = client().send(Request::get(url("/_test/echo")).header(name, value));
     EXPECT_FALSE(reply) << name;
   }

@@ -15,6 +15,7 @@ const REPLY_MEMBERS = ['user', 'groups', 'mlkem_ct', 'device_id', 'expires'];
 //   extra: {m: raw}   add members
 //   ct_bytes: n       cut or extend the ciphertext to n bytes before encoding
 //   ct_text: "..."    send this text as mlkem_ct
+//   ct_noncanonical   set the unused low bits of the last Base64 character before the padding
 //   trailing: "..."   append text after the JSON value
 function replyText(members, variant) {
   const raw = Object.fromEntries(REPLY_MEMBERS.map((m) => [m, JSON.stringify(members[m])]));
@@ -64,10 +65,17 @@ export function loginRoute(server) {
     if (variant.ct_bytes !== undefined) {
       ct = Buffer.concat([ct, Buffer.alloc(Math.max(0, variant.ct_bytes - ct.length))]).subarray(0, variant.ct_bytes);
     }
+    let ctText = variant.ct_text ?? ct.toString('base64');
+    if (variant.ct_noncanonical) {
+      // 1088 bytes end in two bytes: the last character before "=" carries two unused bits.
+      const alphabet = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/';
+      const at = ctText.indexOf('=') - 1;
+      ctText = ctText.slice(0, at) + alphabet[alphabet.indexOf(ctText[at]) | 1] + ctText.slice(at + 1);
+    }
     const members = {
       user: account.name,
       groups: account.groups,
-      mlkem_ct: variant.ct_text ?? ct.toString('base64'),
+      mlkem_ct: ctText,
       device_id: 'dev-' + randomBytes(8).toString('hex'),
       expires: Math.floor(Date.now() / 1000) + 8 * 3600,
     };

@@ -1,0 +1,109 @@
+// The Secret Service entry against real services. These tests need a D-Bus session of their own
+// and run through ctest in three set-ups (see CMakeLists.txt):
+//   Keyring.*        with-keyring.sh: an unlocked GNOME Keyring in a throw-away HOME
+//   SilentService.*  dbus-run-session alone: the test itself owns the service name and never answers
+//   NoService.*      no session bus at all
+#include "platform/credential_store.hpp"
+
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace quorvel::platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kService = "tovk.veltrano.quorvel";
+
+TEST(Keyring, EntryIsWrittenReadReplacedAndRemoved) {
+  SecretServiceEntry entry(kService, "kdev");
+  SecretServiceEntry other(kService, "kdev-other");
+  // Storing first also proves that the test keyring really is unlocked.
+  ASSERT_TRUE(entry.write(R"({"user":"Anna"})")) << "the test keyring is not usable";
+  EXPECT_EQ(entry.read().value(), std::optional<std::string>(R"({"user":"Anna"})"));
+  EXPECT_EQ(other.read().value(), std::nullopt);
+
+  ASSERT_TRUE(entry.write("zweiter Wert ✓"));
+  EXPECT_EQ(entry.read().value(), std::optional<std::string>("zweiter Wert ✓"));
+
+  ASSERT_TRUE(entry.remove());
+  EXPECT_EQ(entry.read().value(), std::nullopt);
+  EXPECT_TRUE(entry.remove()) << "removing a missing entry is no failure";
+}
+
+// Owns org.freedesktop.secrets on the session bus and drops every call made to it, like a
+// service stuck behind a prompt nobody answers.
+class SilentSecretService {
+ public:
+  SilentSecretService() {
+    GError* error = nullptr;
+    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (address == nullptr) throw std::runtime_error(error->message);
+    connection_ = g_dbus_connection_new_for_address_sync(
+        address,
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, &error);
+    g_free(address);
+    if (connection_ == nullptr) throw std::runtime_error(error->message);
+    g_dbus_connection_add_filter(connection_, drop_calls, nullptr, nullptr);
+    GVariant* reply = g_dbus_connection_call_sync(
+        connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+        g_variant_new("(su)", "org.freedesktop.secrets", 4u /* do not queue */), G_VARIANT_TYPE("(u)"),
+        G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+    if (reply == nullptr) throw std::runtime_error(error->message);
+    guint32 result = 0;
+    g_variant_get(reply, "(u)", &result);
+    g_variant_unref(reply);
+    if (result != 1 /* primary owner */) throw std::runtime_error("another secret service is running");
+  }
+  ~SilentSecretService() {
+    g_dbus_connection_close_sync(connection_, nullptr, nullptr);
+    g_object_unref(connection_);
+  }
+
+ private:
+  static GDBusMessage* drop_calls(GDBusConnection*, GDBusMessage* message, gboolean incoming, gpointer) {
+    if (incoming && g_dbus_message_get_message_type(message) == G_DBUS_MESSAGE_TYPE_METHOD_CALL) {
+      g_object_unref(message);
+      return nullptr;
+    }
+    return message;
+  }
+
+  GDBusConnection* connection_ = nullptr;
+};
+
+TEST(SilentService, EveryCallGivesUpAtItsTimeOut) {
+  SilentSecretService silent;
+  const struct {
+    const char* name;
+    std::function<bool(SecretServiceEntry&)> call;
+  } calls[] = {
+      {"write", [](SecretServiceEntry& e) { return e.write("x").ok(); }},
+      {"read", [](SecretServiceEntry& e) { return e.read().ok(); }},
+      {"remove", [](SecretServiceEntry& e) { return e.remove().ok(); }},
+  };
+  for (const auto& c : calls) {
+    SecretServiceEntry entry(kService, "kdev", 300ms);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(c.call(entry)) << c.name;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 3s) << c.name;
+    // Having waited once, the same entry does not wait again.
+    const auto again = std::chrono::steady_clock::now();
+    EXPECT_FALSE(entry.remove()) << c.name;
+    EXPECT_LT(std::chrono::steady_clock::now() - again, 100ms) << c.name;
+  }
+}
+
+TEST(NoService, CallsFailWithoutABus) {
+  SecretServiceEntry entry(kService, "kdev", 2s);
+  EXPECT_FALSE(entry.write("x"));
+  EXPECT_FALSE(entry.read());
+  EXPECT_FALSE(entry.remove());
+}
+
+}  // namespace
+}  // namespace quorvel::platform
