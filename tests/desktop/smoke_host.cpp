@@ -1,0 +1,85 @@
+// Test host for the desktop smoke test: the window program with a test page and a stand-in
+// dispatcher that answers `current_user` as nobody signed in, echoes its arguments, emits an
+// event from a worker thread and prints the page's report to standard output.
+
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+#include <thread>
+
+#include "desktop/app_context.hpp"
+#include "desktop/setup_hook.hpp"
+#include "desktop/window_program.hpp"
+
+namespace quorvel::desktop {
+extern const PageFileTable smoke_pages;
+}
+
+namespace {
+
+using namespace quorvel;
+
+std::string json_of(const wire::Value& v) {
+  struct Writer {
+    std::string operator()(wire::Null) const { return "null"; }
+    std::string operator()(bool b) const { return b ? "true" : "false"; }
+    std::string operator()(std::uint64_t u) const { return std::to_string(u); }
+    std::string operator()(std::int64_t i) const { return std::to_string(i); }
+    std::string operator()(double d) const {
+      char buf[64];
+      auto r = std::to_chars(buf, buf + sizeof buf, d);
+      return std::string(buf, r.ptr);
+    }
+    std::string operator()(const std::string& s) const { return shell::json_string(s); }
+    std::string operator()(const wire::Array& a) const {
+      std::string out = "[";
+      for (const auto& item : a) out += (out.size() > 1 ? "," : "") + json_of(item);
+      return out + "]";
+    }
+    std::string operator()(const wire::Object& o) const {
+      std::string out = "{";
+      for (const auto& [k, item] : o) out += (out.size() > 1 ? "," : "") + shell::json_string(k) + ":" + json_of(item);
+      return out + "}";
+    }
+  };
+  return std::visit(Writer{}, v.storage());
+}
+
+std::string text_member(const app::InvokeArguments& args, std::string_view key) {
+  const auto* value = std::get_if<wire::Value>(&args);
+  const auto* member = value ? value->find(key) : nullptr;
+  return member && member->is_string() ? member->as_string() : std::string();
+}
+
+}  // namespace
+
+int main() {
+  desktop::ShellEventSink events;
+  desktop::Dispatcher dispatcher = [&events](std::string command, app::InvokeArguments args, shell::Reply reply) {
+    if (command == "current_user") {
+      reply({true, "null"});
+    } else if (command == "smoke_echo") {
+      if (const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&args)) {
+        reply({true, "{\"bytes\":" + std::to_string(bytes->size()) + "}"});
+      } else {
+        reply({true, json_of(std::get<wire::Value>(args))});
+      }
+    } else if (command == "smoke_emit") {
+      std::thread([&events, event = text_member(args, "event"), payload = text_member(args, "payload")] {
+        events.emit(event, payload);
+      }).detach();
+      reply({true, "null"});
+    } else if (command == "smoke_report") {
+      std::cout << "SMOKE-REPORT " << text_member(args, "report") << std::endl;
+      reply({true, "null"});
+    } else {
+      return false;
+    }
+    return true;
+  };
+  auto context = desktop::build_app_context_on_thread(desktop::PageFiles(desktop::smoke_pages));
+  if (!context) return 101;
+  const int code = desktop::run_window_program(*context, std::move(dispatcher), desktop::setup_hook, events);
+  std::fflush(nullptr);
+  std::_Exit(code);
+}

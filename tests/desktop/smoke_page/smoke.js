@@ -1,0 +1,48 @@
+// Runs every check of the smoke test in the page and reports the results to the test host.
+window.smoke_run = async () => {
+  const host = window.__QUORVEL__;
+  const report = { page_object: typeof host };
+  const timeout = (ms, what) => new Promise((_, reject) => setTimeout(() => reject(`timed out: ${what}`), ms));
+  const settle = (promise) => promise.then((value) => ({ value }), (rejected) => ({ rejected }));
+  try {
+    report.language = navigator.language;
+    report.stored_before = localStorage.getItem("quorvel.smoke");
+    localStorage.setItem("quorvel.smoke", "kept");
+
+    report.current_user = await settle(host.core.invoke("current_user", {}));
+    report.unknown = await settle(host.core.invoke("no_such_command", {}));
+    report.acl = await settle(host.core.invoke("plugin:window|set_title", { title: "x" }));
+    report.echo = await settle(
+      host.core.invoke("smoke_echo", { list: [1, -2, 1.5, "ü\"\n", null, true], nested: { k: { deep: [] } }, gone: undefined }));
+    report.bytes = await settle(host.core.invoke("smoke_echo", new Uint8Array([1, 2, 255])));
+
+    // The listener is registered before listen's promise settles: an event that follows at once arrives.
+    const event = new Promise((resolve) => {
+      host.event.listen("smoke:ping", (ev) => resolve(ev));
+    });
+    await host.core.invoke("smoke_emit", { event: "smoke:ping", payload: "from a worker \u2713" });
+    report.event = await Promise.race([event, timeout(5000, "event")]);
+
+    // An inline script without a listed hash must not run.
+    window.unhashed_ran = false;
+    const script = document.createElement("script");
+    script.textContent = "window.unhashed_ran = true;";
+    document.head.appendChild(script);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    report.unhashed_ran = window.unhashed_ran;
+
+    // A call on the raw channel, without what only the page object knows, is refused: this is
+    // what keeps other frames out.
+    const raw = window.webkit.messageHandlers.quorvel;
+    report.raw = await Promise.resolve(raw.postMessage({ t: "", c: "current_user", a: {} }));
+
+    // Navigation away from our origin is refused: the page stays.
+    window.location.assign("https://example.invalid/away");
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    report.location = window.location.href;
+  } catch (thrown) {
+    report.error = String(thrown);
+  }
+  document.getElementById("status").textContent = "smoke page: done";
+  await host.core.invoke("smoke_report", { report: JSON.stringify(report) });
+};

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The part of the desktop smoke test that needs a display (run by scripts/test.d/50-desktop).
+# Usage: smoke_session.sh <build folder> <artifacts folder>
+set -euo pipefail
+build="$1"
+art="$2"
+title="Quorvel 0.0.6"
+
+fail() { echo "desktop smoke: $*" >&2; exit 1; }
+
+# The window id of the visible window with exactly this title, waiting up to 30 s for it.
+wait_for_window() {
+  for _ in $(seq 1 150); do
+    id=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+
+# Takes a screenshot of the window until it shows more than one colour (up to 20 s).
+screenshot_not_blank() {
+  local id="$1" file="$2" colours=0
+  for _ in $(seq 1 40); do
+    import -window "$id" "$file" 2>/dev/null || true
+    colours=$(convert "$file" -format %k info: 2>/dev/null || echo 0)
+    [ "$colours" -gt 1 ] && return 0
+    sleep 0.5
+  done
+  fail "the window stays blank ($colours colour), see $file"
+}
+
+# Closes the window like its close button and checks that the program ends with 0.
+close_and_expect_0() {
+  local id="$1" pid="$2" name="$3"
+  "$build/tests/desktop/close_window" "$id"
+  local rc=0
+  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  wait "$pid" || rc=$?
+  [ "$rc" -eq 0 ] || fail "$name ended with $rc after its window was closed, not 0"
+}
+
+# 1. The window program: its window, its title, its size, a rendered page, exit 0 on close.
+"$build/quorvel" >"$art/quorvel.out" 2>"$art/quorvel.err" &
+pid=$!
+id=$(wait_for_window) || fail "no window titled \"$title\" appeared"
+xprop -id "$id" WM_NAME | grep -qF "= \"$title\"" || fail "title is $(xprop -id "$id" WM_NAME)"
+geometry=$(xwininfo -id "$id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+[ "$geometry" = "1060x760" ] || fail "window is $geometry, not 1060x760"
+xprop -id "$id" WM_NORMAL_HINTS | grep -q "minimum size: 420 by 560" || fail "minimum size is not 420 x 560"
+screenshot_not_blank "$id" "$art/quorvel.png"
+close_and_expect_0 "$id" "$pid" quorvel
+echo "quorvel: window \"$title\" at $geometry, page rendered, exit 0 on close"
+
+# 2. The test host with the test page: calls, events, policy; twice, to see local storage kept.
+check_report() {
+  python3 - "$1" "$2" <<'PY'
+import json, sys
+report = json.loads(open(sys.argv[1]).read().split("SMOKE-REPORT ", 1)[1])
+run = int(sys.argv[2])
+expected = {
+    "page_object": "object",
+    "language": "ro-RO",
+    "stored_before": None if run == 1 else "kept",
+    "current_user": {"value": None},
+    "unknown": {"rejected": "Command no_such_command not found"},
+    "acl": {"rejected": "Command plugin:window|set_title not allowed by ACL"},
+    "echo": {"value": {"list": [1, -2, 1.5, "ü\"\n", None, True], "nested": {"k": {"deep": []}}}},
+    "bytes": {"value": {"bytes": 3}},
+    "event": {"event": "smoke:ping", "payload": "from a worker \u2713"},
+    "unhashed_ran": False,
+    "raw": {"ok": False, "value": "Command current_user not allowed by ACL"},
+    "location": "quorvel://localhost/index.html",
+}
+problems = [f"{k}: got {report.get(k)!r}, expected {v!r}" for k, v in expected.items() if report.get(k) != v]
+if "error" in report:
+    problems.append(f"the page failed: {report['error']}")
+for p in problems:
+    print(f"desktop smoke: {p}", file=sys.stderr)
+sys.exit(1 if problems else 0)
+PY
+}
+
+for run in 1 2; do
+  out="$art/smoke-host-$run.out"
+  LANGUAGE=ro_RO "$build/tests/desktop/desktop_smoke_host" >"$out" 2>"$art/smoke-host-$run.err" &
+  pid=$!
+  id=$(wait_for_window) || fail "the test host shows no window"
+  for _ in $(seq 1 150); do grep -q "^SMOKE-REPORT " "$out" && break; sleep 0.2; done
+  grep -q "^SMOKE-REPORT " "$out" || fail "the test page sent no report"
+  screenshot_not_blank "$id" "$art/smoke-host-$run.png"
+  close_and_expect_0 "$id" "$pid" "the test host"
+  check_report "$out" "$run" || fail "the test page's report differs (run $run), see $out"
+  echo "test page, run $run: invoke, refusals, event from a worker, hash-less script blocked, storage kept"
+done
