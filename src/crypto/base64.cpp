@@ -1,5 +1,7 @@
 #include "crypto/base64.hpp"
 
+#include <bit>
+#include <cstring>
 #include <optional>
 
 namespace quorvel::crypto {
@@ -42,6 +44,60 @@ static_assert(encode_sextet(0) == 'A' && encode_sextet(25) == 'Z' && encode_sext
 static_assert(decode_char('A') == 0 && decode_char('/') == 63 && decode_char('9') == 61 &&
               (decode_char('=') & 0x100) && (decode_char('-') & 0x100) && (decode_char(0xC3) & 0x100));
 
+// Eight characters at a time: each byte lane of a 64-bit word holds one character or sextet.
+// Every lane operation below keeps its lane within 0..255, so no carry or borrow crosses lanes.
+static_assert(std::endian::native == std::endian::little, "lane 0 is the first character in memory");
+constexpr std::uint64_t kLanes = 0x0101010101010101;
+constexpr std::uint64_t kLaneTops = 0x80 * kLanes;
+
+// 1 in each lane whose value v (below 128) is >= k.
+constexpr std::uint64_t lanes_at_least(std::uint64_t v, std::uint64_t k) { return ((v + (128 - k) * kLanes) >> 7) & kLanes; }
+
+// Eight sextets to their characters; the lane arithmetic of encode_sextet.
+constexpr std::uint64_t encode_lanes(std::uint64_t v) {
+  std::uint64_t c = v + 'A' * kLanes + lanes_at_least(v, 26) * 6;
+  c -= lanes_at_least(v, 52) * 75;
+  c -= lanes_at_least(v, 62) * 15;
+  c += lanes_at_least(v, 63) * 3;
+  return c;
+}
+
+// 0xFF in each lane whose character lies in lo..hi, for characters below 128.
+constexpr std::uint64_t lanes_in_range(std::uint64_t c, std::uint64_t lo, std::uint64_t hi) {
+  const std::uint64_t at_least_lo = c + (128 - lo) * kLanes;
+  const std::uint64_t above_hi = c + (127 - hi) * kLanes;
+  return ((at_least_lo & ~above_hi & kLaneTops) >> 7) * 0xFF;
+}
+
+// Eight characters to their sextets; `invalid` gets a set bit for any character outside the
+// alphabet.
+constexpr std::uint64_t decode_lanes(std::uint64_t chars, std::uint64_t& invalid) {
+  const std::uint64_t c = chars & ~kLaneTops;
+  const std::uint64_t upper = lanes_in_range(c, 'A', 'Z');
+  const std::uint64_t lower = lanes_in_range(c, 'a', 'z');
+  const std::uint64_t digit = lanes_in_range(c, '0', '9');
+  const std::uint64_t plus = lanes_in_range(c, '+', '+');
+  const std::uint64_t slash = lanes_in_range(c, '/', '/');
+  invalid |= (chars & kLaneTops) | ~(upper | lower | digit | plus | slash);
+  return ((c & upper) - ('A' * kLanes & upper)) | ((c & lower) - (('a' - 26) * kLanes & lower)) |
+         ((c & digit) + ((52 - '0') * kLanes & digit)) | (62 * kLanes & plus) | (63 * kLanes & slash);
+}
+
+constexpr bool lanes_match_single_characters() {
+  for (std::uint32_t v = 0; v < 64; ++v) {
+    if (static_cast<char>(encode_lanes(v * kLanes) & 0xFF) != encode_sextet(v)) return false;
+  }
+  for (std::uint32_t ch = 0; ch < 256; ++ch) {
+    std::uint64_t invalid = 0;
+    const std::uint64_t value = decode_lanes(ch * kLanes, invalid);
+    const std::uint32_t expected = decode_char(static_cast<unsigned char>(ch));
+    if ((invalid != 0) != ((expected & 0x100) != 0)) return false;
+    if (invalid == 0 && value != expected * kLanes) return false;
+  }
+  return true;
+}
+static_assert(lanes_match_single_characters());
+
 std::string symbol_error(const char* what, std::string_view text, std::size_t offset) {
   return std::string(what) + " " + std::to_string(static_cast<unsigned char>(text[offset])) + ", offset " +
          std::to_string(offset) + ".";
@@ -63,10 +119,24 @@ std::optional<std::string> decode_into(std::string_view text, std::uint8_t* out,
   const std::size_t data_chars = text.size() - padding;
   const auto* in = reinterpret_cast<const unsigned char*>(text.data());
 
-  // Full groups of four characters; the one check of validity comes after the loop.
+  // Full groups of four characters, two groups at a time while there are two; the one check of
+  // validity comes after the loops.
   std::uint32_t invalid = 0;
+  std::uint64_t invalid_lanes = 0;
   const std::size_t full_groups = data_chars / 4;
-  for (std::size_t g = 0; g < full_groups; ++g, in += 4, out += 3) {
+  std::size_t g = 0;
+  for (; g + 2 <= full_groups; g += 2, in += 8, out += 6) {
+    std::uint64_t chars;
+    std::memcpy(&chars, in, 8);
+    const std::uint64_t v = decode_lanes(chars, invalid_lanes);
+    const std::uint64_t bits = (v & 0x3F) << 42 | (v >> 8 & 0x3F) << 36 | (v >> 16 & 0x3F) << 30 |
+                               (v >> 24 & 0x3F) << 24 | (v >> 32 & 0x3F) << 18 | (v >> 40 & 0x3F) << 12 |
+                               (v >> 48 & 0x3F) << 6 | (v >> 56 & 0x3F);
+#pragma GCC unroll 6
+    for (int b = 0; b < 6; ++b) out[b] = static_cast<std::uint8_t>(bits >> (40 - 8 * b));
+  }
+  invalid |= invalid_lanes != 0 ? 0x100u : 0u;
+  for (; g < full_groups; ++g, in += 4, out += 3) {
     const std::uint32_t a = decode_char(in[0]), b = decode_char(in[1]), c = decode_char(in[2]), d = decode_char(in[3]);
     invalid |= a | b | c | d;
     const std::uint32_t bits = (a << 18) | (b << 12) | (c << 6) | d;
@@ -102,6 +172,15 @@ std::string base64_encode(std::span<const std::uint8_t> bytes) {
   char* out = text.data();
   const std::uint8_t* in = bytes.data();
   std::size_t left = bytes.size();
+  for (; left >= 6; left -= 6, in += 6, out += 8) {
+    const std::uint64_t bits = std::uint64_t{in[0]} << 40 | std::uint64_t{in[1]} << 32 | std::uint64_t{in[2]} << 24 |
+                               std::uint64_t{in[3]} << 16 | std::uint64_t{in[4]} << 8 | in[5];
+    std::uint64_t sextets = 0;
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) sextets |= (bits >> (42 - 6 * k) & 0x3F) << (8 * k);
+    const std::uint64_t chars = encode_lanes(sextets);
+    std::memcpy(out, &chars, 8);
+  }
   for (; left >= 3; left -= 3, in += 3, out += 4) {
     const std::uint32_t bits = (std::uint32_t{in[0]} << 16) | (std::uint32_t{in[1]} << 8) | in[2];
     out[0] = encode_sextet(bits >> 18);

@@ -67,6 +67,9 @@ TEST(Base64, RefusesEverythingButCanonicalStandardText) {
       {"Zm9v\r\nYm", "Invalid symbol 13, offset 4."},
       {std::string("Zm\0v", 4), "Invalid symbol 0, offset 2."},
       {"Zm9\xC3", "Invalid symbol 195, offset 3."},
+      {"Zm9vYmFyZm9vYm\xC3y", "Invalid symbol 195, offset 14."},  // eight characters at a time
+      {"Zm9vY-FyZm9vYmFy", "Invalid symbol 45, offset 5."},
+      {"Zm9vYmFyZm9vYmF\x7F", "Invalid symbol 127, offset 15."},
       {"Zg==Zm9v", "Invalid symbol 61, offset 2."},      // padding in the middle
       {"Zg=A", "Invalid padding"},                       // padding before data
       {"Z===", "Invalid padding"},                       // three padding characters

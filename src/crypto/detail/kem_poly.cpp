@@ -15,10 +15,11 @@ inline T value_barrier(T value) noexcept {
   return value;
 }
 
-// x mod q for 0 <= x < 2q.
+// x mod q for 0 <= x < 2q. No value barrier here: it would keep the compiler from vectorising
+// the polynomial loops, and a single select per value is not turned into a branch.
 inline std::uint16_t reduce_once(std::uint32_t x) noexcept {
   const std::uint32_t subtracted = x - kPrime;
-  const std::uint32_t mask = value_barrier(0u - (subtracted >> 31));  // all ones when x < q
+  const std::uint32_t mask = 0u - (subtracted >> 31);  // all ones when x < q
   return static_cast<std::uint16_t>((mask & x) | (~mask & subtracted));
 }
 
@@ -29,6 +30,19 @@ constexpr std::uint64_t kBarrettMultiplier = (std::uint64_t{1} << kBarrettShift)
 inline std::uint16_t barrett_reduce(std::uint32_t x) noexcept {
   const std::uint32_t quotient = static_cast<std::uint32_t>((x * kBarrettMultiplier) >> kBarrettShift);
   return reduce_once(x - quotient * kPrime);
+}
+
+// Multiplication by a constant c < q with Shoup's precomputed quotient c' = floor(c * 2^16 / q):
+// for x < 2^16 the estimate (x * c') >> 16 is at most one below floor(x * c / q), so the
+// remainder lies in [0, 2q). Everything stays within 32 bits.
+struct ShoupConstant {
+  std::uint32_t value;
+  std::uint32_t quotient;
+};
+constexpr ShoupConstant shoup(std::uint32_t c) { return {c, (c << 16) / kPrime}; }
+inline std::uint16_t multiply_constant(std::uint32_t x, ShoupConstant c) noexcept {
+  const std::uint32_t quotient = (x * c.quotient) >> 16;
+  return reduce_once(x * c.value - quotient * kPrime);
 }
 
 constexpr std::uint32_t power_mod_q(std::uint32_t base, std::uint32_t exponent) {
@@ -50,6 +64,11 @@ constexpr auto kZetas = [] {
   for (std::uint32_t i = 0; i < 128; ++i) zetas[i] = static_cast<std::uint16_t>(power_mod_q(kZeta, bit_reverse_7(i)));
   return zetas;
 }();
+constexpr auto kShoupZetas = [] {
+  std::array<ShoupConstant, 128> zetas{};
+  for (std::size_t i = 0; i < 128; ++i) zetas[i] = shoup(kZetas[i]);
+  return zetas;
+}();
 // zeta^(2 BitRev7(i) + 1), the moduli of the 128 degree-one factors used by Algorithm 11.
 constexpr auto kGammas = [] {
   std::array<std::uint16_t, 128> gammas{};
@@ -61,6 +80,7 @@ static_assert(kZetas[1] == 1729 && kZetas[3] == 3289 && kZetas[127] == 2154 && k
 // 128^-1 mod q, the scaling at the end of Algorithm 10.
 constexpr std::uint32_t kInverse128 = 3303;
 static_assert(kInverse128 * 128 % kPrime == 1);
+constexpr ShoupConstant kShoupInverse128 = shoup(kInverse128);
 
 // Compress_d(x) = round(2^d / q * x) mod 2^d = floor((x * 2^d + (q - 1) / 2) / q) mod 2^d for odd q.
 // The division is a multiplication by ceil(2^40 / q), exact for dividends below 2^23.
@@ -94,9 +114,9 @@ void ntt(Scalar& s) noexcept {
   std::size_t k = 1;
   for (std::size_t length = 128; length >= 2; length /= 2) {
     for (std::size_t start = 0; start < kDegree; start += 2 * length) {
-      const std::uint32_t zeta = kZetas[k++];
+      const ShoupConstant zeta = kShoupZetas[k++];
       for (std::size_t j = start; j < start + length; ++j) {
-        const std::uint32_t t = barrett_reduce(zeta * s.c[j + length]);
+        const std::uint32_t t = multiply_constant(s.c[j + length], zeta);
         s.c[j + length] = reduce_once(s.c[j] + kPrime - t);
         s.c[j] = reduce_once(s.c[j] + t);
       }
@@ -108,15 +128,15 @@ void inverse_ntt(Scalar& s) noexcept {
   std::size_t k = 127;
   for (std::size_t length = 2; length <= 128; length *= 2) {
     for (std::size_t start = 0; start < kDegree; start += 2 * length) {
-      const std::uint32_t zeta = kZetas[k--];
+      const ShoupConstant zeta = kShoupZetas[k--];
       for (std::size_t j = start; j < start + length; ++j) {
         const std::uint32_t t = s.c[j];
         s.c[j] = reduce_once(t + s.c[j + length]);
-        s.c[j + length] = barrett_reduce(zeta * (s.c[j + length] + kPrime - t));
+        s.c[j + length] = multiply_constant(s.c[j + length] + kPrime - t, zeta);
       }
     }
   }
-  for (auto& c : s.c) c = barrett_reduce(c * kInverse128);
+  for (auto& c : s.c) c = multiply_constant(c, kShoupInverse128);
 }
 
 void add(Scalar& a, const Scalar& b) noexcept {
