@@ -1,11 +1,33 @@
 #include "app/argument_conversion.hpp"
 
-#include <stdexcept>
+#include "wire/argument_reader.hpp"
 
 namespace quorvel::app {
+namespace {
 
-Result<ArgumentValue> convert_argument(const wire::Value&, ArgumentType) {
-  throw std::logic_error("argument conversion is not available yet");
+template <class T>
+Result<ArgumentValue> widen(Result<T> read) {
+  if (!read) return Err{std::move(read).error()};
+  return ArgumentValue(std::move(read).value());
+}
+
+}  // namespace
+
+Result<ArgumentValue> convert_argument(const wire::Value& value, ArgumentType type) {
+  switch (type) {
+    case ArgumentType::text: return widen(wire::read_text_argument(value));
+    case ArgumentType::optional_text: return widen(wire::read_optional_text_argument(value));
+    case ArgumentType::boolean: return widen(wire::read_boolean_argument(value));
+    case ArgumentType::u32: return widen(wire::read_u32_argument(value));
+    case ArgumentType::i64: return widen(wire::read_i64_argument(value));
+    case ArgumentType::u64: return widen(wire::read_u64_argument(value));
+    case ArgumentType::texts: return widen(wire::read_text_list_argument(value));
+    case ArgumentType::create_pos_list: return widen(wire::read_create_positions_argument(value));
+    case ArgumentType::kontierung: return widen(wire::read_kontierung_argument(value));
+    case ArgumentType::bytes: return widen(wire::read_bytes_argument(value));
+    case ArgumentType::any: return widen(wire::read_any_argument(value));
+  }
+  return Err{std::string("unknown argument type")};  // unreachable: the switch names every type
 }
 
 }  // namespace quorvel::app

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "wire/user.hpp"
+
 namespace quorvel::app {
 
 // The signed-in session as the identity server confirmed it. Replaced whole, never edited.
@@ -20,13 +22,9 @@ struct AuthSession {
   std::uint64_t expires = 0;  // end of the device key's validity, Unix seconds
 };
 
-// What the page may learn of the session: never the device id or the expiry.
-struct User {
-  std::string username;
-  std::vector<std::string> groups;
-
-  bool operator==(const User&) const = default;
-};
+// What the page may learn of the session: `username` and `groups`, never the device id or the
+// expiry.
+using User = wire::User;
 
 class AuthState {
  public:

@@ -20,20 +20,24 @@
 #include "app/command_table.hpp"
 #include "app/invocation.hpp"
 #include "base/result.hpp"
+#include "wire/expense_records.hpp"
+#include "wire/request_bodies.hpp"
 #include "wire/value.hpp"
 
 namespace quorvel::app {
 
 // One argument's value, by its ArgumentType (in the same order).
-using ArgumentValue = std::variant<std::string,                 // text
-                                   std::optional<std::string>,  // optional_text
-                                   bool,                        // boolean
-                                   std::uint32_t,               // u32
-                                   std::int64_t,                // i64
-                                   std::uint64_t,               // u64
-                                   std::vector<std::string>,    // texts
-                                   std::vector<std::uint8_t>,   // bytes
-                                   wire::Value>;                // any
+using ArgumentValue = std::variant<std::string,                     // text
+                                   std::optional<std::string>,      // optional_text
+                                   bool,                            // boolean
+                                   std::uint32_t,                   // u32
+                                   std::int64_t,                    // i64
+                                   std::uint64_t,                   // u64
+                                   std::vector<std::string>,        // texts
+                                   std::vector<wire::CreatePosReq>, // create_pos_list
+                                   wire::Kontierung,                // kontierung
+                                   std::vector<std::uint8_t>,       // bytes
+                                   wire::Value>;                    // any
 
 // Reads the argument `spec` of `command`. The error is the complete refusal text
 // ("invalid args `{}` for command `{}`: {}").
@@ -59,6 +63,10 @@ class CommandArguments {
   std::int64_t i64(std::string_view key) const { return get<std::int64_t>(key); }
   std::uint64_t u64(std::string_view key) const { return get<std::uint64_t>(key); }
   const std::vector<std::string>& texts(std::string_view key) const { return get<std::vector<std::string>>(key); }
+  const std::vector<wire::CreatePosReq>& positions(std::string_view key) const {
+    return get<std::vector<wire::CreatePosReq>>(key);
+  }
+  const wire::Kontierung& kontierung(std::string_view key) const { return get<wire::Kontierung>(key); }
   const std::vector<std::uint8_t>& bytes(std::string_view key) const { return get<std::vector<std::uint8_t>>(key); }
   const wire::Value& any(std::string_view key) const { return get<wire::Value>(key); }
 

@@ -5,13 +5,17 @@
 #include <utility>
 
 #include "app/dispatch_texts.hpp"
-#include "app/json_string.hpp"
 #include "app/wipe.hpp"
+#include "wire/json_writer.hpp"
 
 namespace quorvel::app {
 namespace {
 
-Reply error_reply(std::string_view text) { return Reply{false, json_string(text)}; }
+Reply error_reply(std::string_view text) {
+  Reply reply{false, {}};
+  wire::append_string(reply.json, text);
+  return reply;
+}
 
 // Reads the arguments, runs the command and answers the call: the whole life of one call once its
 // command is known. Arguments may carry a password, so their texts are wiped once answered.

@@ -11,6 +11,7 @@
 #include "app/dispatch_texts.hpp"
 #include "commands/current_user.hpp"
 #include "commands/registry.hpp"
+#include "wire/json_writer.hpp"
 
 namespace quorvel::app {
 namespace {
@@ -21,7 +22,11 @@ Invocation call(Answers& answers, int id, std::string command, wire::Value argum
   return Invocation{std::move(command), std::move(arguments), answers.responder(id)};
 }
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string json_quoted(const std::string& text) {
+  std::string json;
+  wire::append_string(json, text);
+  return json;
+}
 
 TEST(Dispatcher, UnknownNamesAreLeftToTheFrontEnd) {
   Dispatcher dispatcher(AppHandle({}, nullptr), commands::registry());
@@ -82,6 +87,9 @@ struct Probe {
     r.add("bestellungen_list", counted);
     r.add("bestellungen_status", counted);
     r.add("bestellungen_create", counted);
+    for (const char* name : {"auslagen_open", "bestellungen_einsenden", "auslagen_kontierung", "auslagen_upload"}) {
+      r.add(name, counted);
+    }
     r.add("auslagen_historie", counted);
     r.add("logout", [](const AppHandle&, const CommandArguments&) -> CommandOutcome { return Err{std::string("kaputt: ä")}; });
     r.add("auslagen_delete", [](const AppHandle&, const CommandArguments&) -> CommandOutcome {
@@ -132,9 +140,123 @@ TEST(Dispatcher, RefusesArgumentsBeforeTheCommandRuns) {
     auto replies = answers.of(i);
     ASSERT_EQ(replies.size(), 1u) << i;
     EXPECT_FALSE(replies[0].ok) << i;
-    EXPECT_EQ(replies[0].json, quoted(cases[i].text)) << i;
+    EXPECT_EQ(replies[0].json, json_quoted(cases[i].text)) << i;
   }
   EXPECT_EQ(probe.runs, 0);
+}
+
+TEST(Dispatcher, RefusesValuesOfTheWrongTypeOrRange) {
+  Probe probe;
+  Dispatcher dispatcher(AppHandle({}, nullptr), probe.registry());
+  using O = wire::Object;
+  using A = wire::Array;
+  const Refusal cases[] = {
+      {"auslagen_open", O{{"jahr", "2024"}, {"monat", "01"}},
+       "invalid args `jahr` for command `auslagen_open`: invalid type: string \"2024\", expected u32"},
+      {"auslagen_open", O{{"jahr", -1}, {"monat", "01"}},
+       "invalid args `jahr` for command `auslagen_open`: invalid value: integer `-1`, expected u32"},
+      {"auslagen_open", O{{"jahr", std::uint64_t{4294967296}}, {"monat", "01"}},
+       "invalid args `jahr` for command `auslagen_open`: invalid value: integer `4294967296`, expected u32"},
+      {"auslagen_open", O{{"jahr", 2024.0}, {"monat", "01"}},
+       "invalid args `jahr` for command `auslagen_open`: invalid type: floating point `2024.0`, expected u32"},
+      {"auslagen_open", O{{"jahr", 2024}, {"monat", 1}},
+       "invalid args `monat` for command `auslagen_open`: invalid type: integer `1`, expected a string"},
+      // Both bad: the first in the table's order is named.
+      {"auslagen_open", O{{"jahr", true}, {"monat", 1}},
+       "invalid args `jahr` for command `auslagen_open`: invalid type: boolean `true`, expected u32"},
+      {"bestellungen_list", O{{"archiviert", nullptr}},
+       "invalid args `archiviert` for command `bestellungen_list`: invalid type: null, expected a boolean"},
+      {"bestellungen_status", O{{"id", std::uint64_t{9223372036854775808u}}, {"status", "x"}},
+       "invalid args `id` for command `bestellungen_status`: invalid value: integer `9223372036854775808`, expected "
+       "i64"},
+      {"auslagen_delete", O{{"belegId", -5}},
+       "invalid args `belegId` for command `auslagen_delete`: invalid value: integer `-5`, expected u64"},
+      {"bestellungen_einsenden", O{{"id", 1}, {"verkaufspreise", A{"1,00", 2}}},
+       "invalid args `verkaufspreise` for command `bestellungen_einsenden`: invalid type: integer `2`, expected a "
+       "string"},
+      {"bestellungen_create", O{{"empfaengerSam", 7}, {"empfaengerName", "n"}, {"lieferant", "l"}, {"positionen", A{}}},
+       "invalid args `empfaengerSam` for command `bestellungen_create`: invalid type: integer `7`, expected a string"},
+      {"bestellungen_create", O{{"empfaengerName", "n"}, {"lieferant", "l"}, {"positionen", O{}}},
+       "invalid args `positionen` for command `bestellungen_create`: invalid type: map, expected a sequence"},
+      {"auslagen_kontierung", O{{"belegId", 1}, {"kontierung", "x"}},
+       "invalid args `kontierung` for command `auslagen_kontierung`: invalid type: string \"x\", expected struct "
+       "Kontierung"},
+      {"auslagen_upload",
+       O{{"jahr", 2024}, {"monat", "01"}, {"filename", "a.pdf"}, {"contentType", "application/pdf"}, {"bytes", A{0, 255, 256}}},
+       "invalid args `bytes` for command `auslagen_upload`: invalid value: integer `256`, expected u8"},
+  };
+  Answers answers;
+  int id = 0;
+  for (const auto& c : cases) {
+    ASSERT_TRUE(dispatcher.invoke_handler(Invocation{c.command, c.arguments, answers.responder(id++)}));
+  }
+  ASSERT_TRUE(answers.wait_for(std::size(cases)));
+  for (int i = 0; i < id; ++i) {
+    auto replies = answers.of(i);
+    ASSERT_EQ(replies.size(), 1u) << i;
+    EXPECT_FALSE(replies[0].ok) << i;
+    EXPECT_EQ(replies[0].json, json_quoted(cases[i].text)) << i;
+  }
+  EXPECT_EQ(probe.runs, 0);
+}
+
+TEST(Dispatcher, HandsTheCommandWhatThePageSent) {
+  // Each stand-in answers with what it was handed, so the test sees the values after reading.
+  CommandRegistry registry;
+  registry.add("bestellungen_create", [](const AppHandle&, const CommandArguments& args) -> CommandOutcome {
+    const auto& sam = args.optional_text("empfaengerSam");
+    std::string seen = sam ? *sam : "<none>";
+    for (const auto& p : args.positions("positionen")) seen += "|" + p.artikel + "*" + std::to_string(p.menge);
+    return JsonText{json_quoted(seen)};
+  });
+  registry.add("auslagen_upload", [](const AppHandle&, const CommandArguments& args) -> CommandOutcome {
+    std::string seen = std::to_string(args.u32("jahr")) + args.text("monat");
+    for (auto b : args.bytes("bytes")) seen += "," + std::to_string(b);
+    return JsonText{json_quoted(seen)};
+  });
+  registry.add("app_action", [](const AppHandle&, const CommandArguments& args) -> CommandOutcome {
+    return JsonText{std::to_string(args.any("req").as_array().size())};
+  });
+  registry.add("bestellungen_position_update", [](const AppHandle&, const CommandArguments& args) -> CommandOutcome {
+    return JsonText{std::to_string(args.i64("id")) + std::to_string(args.i64("menge"))};
+  });
+  Dispatcher dispatcher(AppHandle({}, nullptr), std::move(registry));
+  using O = wire::Object;
+  using A = wire::Array;
+  struct Accepted {
+    std::string command;
+    wire::Value arguments;
+    std::string json;
+  };
+  const Accepted cases[] = {
+      {"bestellungen_create",
+       O{{"empfaengerName", "n"}, {"lieferant", "l"}, {"positionen", A{O{{"artikel", "a"}, {"einkaufspreis", "1"}}}}},
+       R"("<none>|a*1")"},
+      {"bestellungen_create",
+       O{{"empfaengerSam", nullptr}, {"empfaengerName", "n"}, {"lieferant", "l"}, {"positionen", A{A{"b", -3, "2"}}}},
+       R"("<none>|b*-3")"},
+      {"bestellungen_create",
+       O{{"empfaengerSam", "sam"}, {"empfaengerName", "n"}, {"lieferant", "l"}, {"positionen", A{}}, {"x", 1}},
+       R"("sam")"},
+      {"auslagen_upload",
+       O{{"jahr", std::uint64_t{4294967295u}}, {"monat", "12"}, {"filename", "f"}, {"contentType", "c"}, {"bytes", A{0, 255}}},
+       R"("429496729512,0,255")"},
+      {"app_action", O{{"req", A{1, "two", O{}}}}, "3"},
+      {"bestellungen_position_update",
+       O{{"id", std::int64_t{-9223372036854775807 - 1}}, {"posId", 2}, {"artikel", "a"}, {"menge", 0},
+         {"einkaufspreis", "1"}, {"verkaufspreis", "2"}},
+       "-92233720368547758080"},
+  };
+  Answers answers;
+  int id = 0;
+  for (const auto& c : cases) ASSERT_TRUE(dispatcher.invoke_handler(call(answers, id++, c.command, c.arguments)));
+  ASSERT_TRUE(answers.wait_for(std::size(cases)));
+  for (int i = 0; i < id; ++i) {
+    auto replies = answers.of(i);
+    ASSERT_EQ(replies.size(), 1u) << i;
+    EXPECT_TRUE(replies[0].ok) << i << replies[0].json;
+    EXPECT_EQ(replies[0].json, cases[i].json) << i;
+  }
 }
 
 TEST(Dispatcher, CommandWithoutArgumentsRunsWhateverIsSent) {

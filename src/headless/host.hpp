@@ -1,0 +1,47 @@
+#pragma once
+// The headless command host: the same dispatcher, session state, runtime and commands as the
+// window, with lines of JSON in place of the page.
+//
+//   in:  {"id":N,"cmd":"name","args":{...}}       one request a line ("args" may be left out)
+//   out: {"id":N,"ok":RESULT} or {"id":N,"err":ERROR}   one answer per request, as answers arrive
+//        {"event":"name","payload":PAYLOAD}        one line per event
+//
+// A line that is no such request is answered with {"id":ID,"err":"headless: ..."} (ID null when
+// the line did not give one). Every request counts as a call of the application's own page.
+
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+#include "app/dispatcher.hpp"
+#include "headless/line_output.hpp"
+
+namespace quorvel::headless {
+
+class Host {
+ public:
+  Host(const app::Dispatcher& dispatcher, std::shared_ptr<LineOutput> out);
+
+  // Takes one input line; blank lines are passed over.
+  void handle_line(std::string_view line);
+
+  // Returns once every request taken so far has been answered.
+  void wait_for_answers();
+
+ private:
+  struct Pending {
+    std::mutex mutex;
+    std::condition_variable answered;
+    std::size_t open = 0;
+  };
+
+  void answer(const std::string& id_json, const app::Reply& reply);
+
+  const app::Dispatcher& dispatcher_;
+  std::shared_ptr<LineOutput> out_;
+  std::shared_ptr<Pending> pending_;
+};
+
+}  // namespace quorvel::headless
