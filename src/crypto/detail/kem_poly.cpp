@@ -40,10 +40,22 @@ struct ShoupConstant {
   std::uint32_t quotient;
 };
 constexpr ShoupConstant shoup(std::uint32_t c) { return {c, (c << 16) / kPrime}; }
-inline std::uint16_t multiply_constant(std::uint32_t x, ShoupConstant c) noexcept {
+// x * c mod q, but only reduced into [0, 2q).
+inline std::uint32_t multiply_constant_lazy(std::uint32_t x, ShoupConstant c) noexcept {
   const std::uint32_t quotient = (x * c.quotient) >> 16;
-  return reduce_once(x * c.value - quotient * kPrime);
+  return x * c.value - quotient * kPrime;
 }
+inline std::uint16_t multiply_constant(std::uint32_t x, ShoupConstant c) noexcept {
+  return reduce_once(multiply_constant_lazy(x, c));
+}
+
+// x mod 2q for 0 <= x < 4q.
+inline std::uint32_t reduce_once_2q(std::uint32_t x) noexcept {
+  const std::uint32_t subtracted = x - 2 * kPrime;
+  const std::uint32_t mask = 0u - (subtracted >> 31);
+  return (mask & x) | (~mask & subtracted);
+}
+static_assert(4 * kPrime < (1u << 16), "lazy values must stay valid Shoup inputs and fit a coefficient");
 
 constexpr std::uint32_t power_mod_q(std::uint32_t base, std::uint32_t exponent) {
   std::uint32_t result = 1;
@@ -110,18 +122,23 @@ static_assert(compress_is_exact<1>() && compress_is_exact<4>() && compress_is_ex
 
 }  // namespace
 
+// Both transforms reduce lazily, after Harvey ("Faster arithmetic for number-theoretic
+// transforms", 2014): between layers the forward transform keeps values in [0, 4q) and the
+// inverse in [0, 2q); the constant products come out of Shoup multiplication in [0, 2q).
 void ntt(Scalar& s) noexcept {
   std::size_t k = 1;
   for (std::size_t length = 128; length >= 2; length /= 2) {
     for (std::size_t start = 0; start < kDegree; start += 2 * length) {
       const ShoupConstant zeta = kShoupZetas[k++];
       for (std::size_t j = start; j < start + length; ++j) {
-        const std::uint32_t t = multiply_constant(s.c[j + length], zeta);
-        s.c[j + length] = reduce_once(s.c[j] + kPrime - t);
-        s.c[j] = reduce_once(s.c[j] + t);
+        const std::uint32_t x = reduce_once_2q(s.c[j]);
+        const std::uint32_t t = multiply_constant_lazy(s.c[j + length], zeta);
+        s.c[j] = static_cast<std::uint16_t>(x + t);
+        s.c[j + length] = static_cast<std::uint16_t>(x + 2 * kPrime - t);
       }
     }
   }
+  for (auto& c : s.c) c = reduce_once(reduce_once_2q(c));
 }
 
 void inverse_ntt(Scalar& s) noexcept {
@@ -130,9 +147,9 @@ void inverse_ntt(Scalar& s) noexcept {
     for (std::size_t start = 0; start < kDegree; start += 2 * length) {
       const ShoupConstant zeta = kShoupZetas[k--];
       for (std::size_t j = start; j < start + length; ++j) {
-        const std::uint32_t t = s.c[j];
-        s.c[j] = reduce_once(t + s.c[j + length]);
-        s.c[j + length] = multiply_constant(s.c[j + length] + kPrime - t, zeta);
+        const std::uint32_t x = s.c[j], y = s.c[j + length];
+        s.c[j] = static_cast<std::uint16_t>(reduce_once_2q(x + y));
+        s.c[j + length] = static_cast<std::uint16_t>(multiply_constant_lazy(y + 2 * kPrime - x, zeta));
       }
     }
   }

@@ -1,0 +1,84 @@
+#include "crypto/detail/kem_poly.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace quorvel::crypto::detail {
+namespace {
+
+// Product in R_q = Z_q[X]/(X^256 + 1) by the schoolbook definition.
+Scalar schoolbook_product(const Scalar& a, const Scalar& b) {
+  std::int64_t sum[kDegree] = {};
+  for (std::size_t i = 0; i < kDegree; ++i)
+    for (std::size_t j = 0; j < kDegree; ++j) {
+      const std::int64_t product = std::int64_t{a.c[i]} * b.c[j];
+      if (i + j < kDegree) sum[i + j] += product;
+      else sum[i + j - kDegree] -= product;  // X^256 = -1
+    }
+  Scalar out;
+  for (std::size_t i = 0; i < kDegree; ++i)
+    out.c[i] = static_cast<std::uint16_t>(((sum[i] % kPrime) + kPrime) % kPrime);
+  return out;
+}
+
+Scalar ntt_product(Scalar a, Scalar b) {
+  ntt(a);
+  ntt(b);
+  ProductSum sum{};
+  multiply_accumulate(sum, a, b);
+  Scalar out;
+  reduce(out, sum);
+  inverse_ntt(out);
+  return out;
+}
+
+// Polynomials at the edges of the coefficient range, where a lazy reduction would overflow or
+// stay unreduced, and random ones.
+std::vector<Scalar> polynomials() {
+  std::vector<Scalar> out;
+  Scalar s;
+  for (const std::uint16_t value : {0, 1, 3328}) {
+    for (auto& c : s.c) c = value;
+    out.push_back(s);
+  }
+  for (std::size_t i = 0; i < kDegree; ++i) s.c[i] = i % 2 ? 3328 : 0;
+  out.push_back(s);
+  std::mt19937 rng(1);
+  for (int n = 0; n < 4; ++n) {
+    for (auto& c : s.c) c = static_cast<std::uint16_t>(rng() % kPrime);
+    out.push_back(s);
+  }
+  return out;
+}
+
+bool canonical(const Scalar& s) {
+  for (const auto c : s.c)
+    if (c >= kPrime) return false;
+  return true;
+}
+
+TEST(KemPolynomials, NttMultiplicationIsRingMultiplication) {
+  const auto all = polynomials();
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    for (std::size_t j = i; j < all.size(); ++j) {
+      const Scalar product = ntt_product(all[i], all[j]);
+      ASSERT_TRUE(canonical(product));
+      const Scalar expected = schoolbook_product(all[i], all[j]);
+      EXPECT_TRUE(std::equal(std::begin(product.c), std::end(product.c), std::begin(expected.c))) << i << " x " << j;
+    }
+  }
+}
+
+TEST(KemPolynomials, InverseNttUndoesNtt) {
+  for (const auto& original : polynomials()) {
+    Scalar s = original;
+    ntt(s);
+    ASSERT_TRUE(canonical(s));
+    inverse_ntt(s);
+    EXPECT_TRUE(std::equal(std::begin(s.c), std::end(s.c), std::begin(original.c)));
+  }
+}
+
+}  // namespace
+}  // namespace quorvel::crypto::detail
