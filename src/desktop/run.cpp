@@ -1,9 +1,14 @@
 #include "desktop/run.hpp"
 
 #include <iostream>
+#include <memory>
 
+#include "app/dispatcher.hpp"
+#include "app/settings.hpp"
+#include "commands/registry.hpp"
 #include "desktop/app_context.hpp"
 #include "desktop/setup_hook.hpp"
+#include "desktop/window_dispatcher.hpp"
 #include "desktop/window_program.hpp"
 
 namespace quorvel::desktop {
@@ -11,17 +16,20 @@ namespace quorvel::desktop {
 extern const PageFileTable quorvel_page_files;
 
 int run() {
-  // Registration, in order: the session state and the dispatcher with the event sink it emits
-  // through, then the setup hook.
-  ShellEventSink events;
-  Dispatcher dispatcher;  // no command of ours yet: every name is answered "Command {} not found"
+  // Registration, in order: the session state (empty) with the settings and the event sink the
+  // commands emit through, then the command dispatcher; the setup hook is handed over below.
+  auto loaded = app::load_process_settings();
+  for (const auto& problem : loaded.problems) std::cerr << "quorvel: " << problem << std::endl;
+  auto events = std::make_shared<ShellEventSink>();
+  app::AppHandle app(std::move(loaded.settings), events);
+  app::Dispatcher dispatcher(app, commands::registry());
 
   auto context = build_app_context_on_thread(PageFiles(quorvel_page_files));
   if (!context) {
     std::cerr << context.error() << std::endl;
     return 101;
   }
-  return run_window_program(*context, std::move(dispatcher), setup_hook, events);
+  return run_window_program(*context, window_dispatcher(std::move(dispatcher)), setup_hook, *events);
 }
 
 }  // namespace quorvel::desktop

@@ -1,14 +1,17 @@
-// Test host for the desktop smoke test: the window program with a test page and a stand-in
-// dispatcher that answers `current_user` as nobody signed in, echoes its arguments, emits an
-// event from a worker thread and prints the page's report to standard output.
+// Test host for the desktop smoke test: the window program with a test page and the program's
+// dispatcher, plus three test commands that echo their arguments, emit an event from a worker
+// thread and print the page's report to standard output.
 
 #include <charconv>
 #include <cstdio>
 #include <iostream>
 #include <thread>
 
+#include "app/dispatcher.hpp"
+#include "commands/registry.hpp"
 #include "desktop/app_context.hpp"
 #include "desktop/setup_hook.hpp"
+#include "desktop/window_dispatcher.hpp"
 #include "desktop/window_program.hpp"
 
 namespace quorvel::desktop {
@@ -54,32 +57,33 @@ std::string text_member(const app::InvokeArguments& args, std::string_view key) 
 }  // namespace
 
 int main() {
-  desktop::ShellEventSink events;
-  desktop::Dispatcher dispatcher = [&events](std::string command, app::InvokeArguments args, shell::Reply reply) {
-    if (command == "current_user") {
-      reply({true, "null"});
-    } else if (command == "smoke_echo") {
+  auto events = std::make_shared<desktop::ShellEventSink>();
+  app::AppHandle app(app::Settings{}, events);
+  const auto program = desktop::window_dispatcher(app::Dispatcher(app, commands::registry()));
+  desktop::Dispatcher dispatcher = [&events, program](std::string command, app::InvokeArguments args,
+                                                      shell::Reply reply) {
+    if (command == "smoke_echo") {
       if (const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&args)) {
         reply({true, "{\"bytes\":" + std::to_string(bytes->size()) + "}"});
       } else {
         reply({true, json_of(std::get<wire::Value>(args))});
       }
     } else if (command == "smoke_emit") {
-      std::thread([&events, event = text_member(args, "event"), payload = text_member(args, "payload")] {
-        events.emit(event, payload);
+      std::thread([events, event = text_member(args, "event"), payload = text_member(args, "payload")] {
+        events->emit(event, payload);
       }).detach();
       reply({true, "null"});
     } else if (command == "smoke_report") {
       std::cout << "SMOKE-REPORT " << text_member(args, "report") << std::endl;
       reply({true, "null"});
     } else {
-      return false;
+      return program(std::move(command), std::move(args), std::move(reply));
     }
     return true;
   };
   auto context = desktop::build_app_context_on_thread(desktop::PageFiles(desktop::smoke_pages));
   if (!context) return 101;
-  const int code = desktop::run_window_program(*context, std::move(dispatcher), desktop::setup_hook, events);
+  const int code = desktop::run_window_program(*context, std::move(dispatcher), desktop::setup_hook, *events);
   std::fflush(nullptr);
   std::_Exit(code);
 }
