@@ -12,6 +12,7 @@
 //
 // All arrays live on the stack; intermediate secrets are wiped before returning.
 
+#include "crypto/detail/declassify.hpp"
 #include "crypto/detail/keccak.hpp"
 #include "crypto/detail/kem_poly.hpp"
 #include "crypto/secret_bytes.hpp"
@@ -79,6 +80,7 @@ class Kem {
     }
     const auto rho = std::span(rho_sigma).template first<kSym>();
     const auto sigma = std::span(rho_sigma).template last<kSym>();
+    declassify(rho);  // becomes part of the public key
 
     Matrix<k> a;
     generate_matrix(a, rho);
@@ -146,6 +148,7 @@ class Kem {
     const auto public_key = secret_key.template subspan<P::kEncodedVectorSize, P::kPublicKeySize>();
     const auto public_key_hash = secret_key.template subspan<P::kEncodedVectorSize + P::kPublicKeySize, kSym>();
     const auto z = secret_key.template last<kSym>();
+    declassify(public_key);
 
     std::uint8_t m[kSym];
     decrypt(m, secret_vector, ciphertext);
