@@ -1,0 +1,120 @@
+// The expense report replies, their receipts and bookings.
+#include <gtest/gtest.h>
+
+#include "read_helpers.hpp"
+#include "wire/expense_records.hpp"
+
+namespace quorvel::wire {
+namespace {
+
+using testing::outcome;
+
+struct Case {
+  std::string document;
+  std::string expected;  // "ok: " and the written record, or the error without its position
+};
+
+std::string without_position(std::string text) {
+  const auto at = text.rfind(" at line ");
+  return at == std::string::npos ? text : text.substr(0, at);
+}
+
+const std::string kKontierung =
+    R"({"belegdatum":"2024-03-01","lieferant":"L","bezeichnung":"B","betrag_brutto":12.5,"sonstiges":0.0})";
+const std::string kBeleg = R"({"id":3,"beleg_ref":"R","filename":"f.pdf","content_type":"application/pdf",)"
+                           R"("kontierung":)" + kKontierung + R"(,"kontiert":true})";
+
+class OpenRespReply : public ::testing::TestWithParam<Case> {};
+TEST_P(OpenRespReply, Reads) { EXPECT_EQ(without_position(outcome<OpenResp>(GetParam().document)), GetParam().expected); }
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpenRespReply,
+    ::testing::Values(
+        Case{R"({"locked":false,"belege":[],"summe_euro":100,"empfaenger":"E","abteilung":"A","position":"P"})",
+             R"(ok: {"draft_id":null,"locked":false,"auslagen_nummer":null,"belege":[],"summe_euro":100.0,)"
+             R"("empfaenger":"E","abteilung":"A","position":"P"})"},
+        Case{R"([null,true,null,[)" + kBeleg + R"(],0.1,"E","A","P"])",
+             R"(ok: {"draft_id":null,"locked":true,"auslagen_nummer":null,"belege":[)" + kBeleg +
+                 R"(],"summe_euro":0.1,"empfaenger":"E","abteilung":"A","position":"P"})"},
+        Case{R"([5,true,"N-1",[[3,"R","f.pdf","application/pdf",["2024-03-01","L","B",12.5,0],true]],1e21,"E","A","P"])",
+             R"(ok: {"draft_id":5,"locked":true,"auslagen_nummer":"N-1","belege":[)" + kBeleg +
+                 R"(],"summe_euro":1e+21,"empfaenger":"E","abteilung":"A","position":"P"})"},
+        Case{R"({"belege":[],"summe_euro":1,"empfaenger":"E","abteilung":"A"})", "missing field `locked`"},
+        Case{R"([null,true,null,[],1,"E","A"])", "invalid length 7, expected struct OpenResp with 8 elements"},
+        Case{"[]", "invalid length 0, expected struct OpenResp with 8 elements"},
+        Case{R"({"locked":true,"locked":true})", "duplicate field `locked`"},
+        Case{R"({"draft_id":null,"draft_id":1})", "duplicate field `draft_id`"},
+        Case{R"({"draft_id":-1})", "invalid value: integer `-1`, expected u64"},
+        Case{R"({"summe_euro":1e400})", "number out of range"},
+        Case{R"({"belege":[{"id":1,"beleg_ref":"R","filename":"f","content_type":"c","kontierung":)"
+             R"({"belegdatum":"d","lieferant":"l","bezeichnung":"b","betrag_brutto":1},"kontiert":true}]})",
+             "missing field `sonstiges`"},
+        Case{R"({"belege":[{"id":1,"kontiert":1}]})", "invalid type: integer `1`, expected a boolean"},
+        Case{R"({"belege":[{"id":1.5}]})", "invalid type: floating point `1.5`, expected u64"},
+        Case{R"({"belege":[[1,"R","f","c",["d","l","b",1]]]})",
+             "invalid length 4, expected struct Kontierung with 5 elements"}));
+
+class HistRespReply : public ::testing::TestWithParam<Case> {};
+TEST_P(HistRespReply, Reads) {
+  auto r = read_json<HistResp>(GetParam().document);
+  EXPECT_EQ(r ? "ok: " + write_json(r->entries) : without_position(r.error()), GetParam().expected);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HistRespReply,
+    ::testing::Values(
+        Case{R"({"entries":[]})", "ok: []"},
+        Case{R"({"entries":[{"updated_at":"u","summe_euro":12,"beleg_count":2,"status":"offen","monat":"03",)"
+             R"("jahr":4294967295,"x":{}}]})",
+             R"(ok: [{"jahr":4294967295,"monat":"03","status":"offen","auslagen_nummer":null,"beleg_count":2,)"
+             R"("summe_euro":12.0,"updated_at":"u"}])"},
+        Case{R"({"entries":[[2024,"03","s","N",1,1.5,"u"]]})",
+             R"(ok: [{"jahr":2024,"monat":"03","status":"s","auslagen_nummer":"N","beleg_count":1,)"
+             R"("summe_euro":1.5,"updated_at":"u"}])"},
+        Case{R"({"entries":[{"jahr":4294967296}]})", "invalid value: integer `4294967296`, expected u32"},
+        Case{R"({"entries":[[2024,"03","s",null,1,1.5]]})",
+             "invalid length 6, expected struct HistEntry with 7 elements"},
+        Case{R"({"entries":[[2024,"03","s"]]})", "invalid length 3, expected struct HistEntry with 7 elements"},
+        Case{"{}", "missing field `entries`"},
+        Case{R"({"entries":null})", "invalid type: null, expected a sequence"},
+        Case{"[]", "invalid length 0, expected struct HistResp with 1 element"}));
+
+class SubmitRespReply : public ::testing::TestWithParam<Case> {};
+TEST_P(SubmitRespReply, Reads) {
+  EXPECT_EQ(without_position(outcome<SubmitResp>(GetParam().document)), GetParam().expected);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SubmitRespReply,
+    ::testing::Values(
+        Case{R"({"status":"eingereicht"})",
+             R"(ok: {"status":"eingereicht","auslagen_nummer":null,"empfaenger":null,"summe_euro":null,)"
+             R"("beleg_count":null,"message":null,"offen":null})"},
+        Case{R"(["s"])", R"(ok: {"status":"s","auslagen_nummer":null,"empfaenger":null,"summe_euro":null,)"
+                         R"("beleg_count":null,"message":null,"offen":null})"},
+        Case{R"(["s","N","E"])", R"(ok: {"status":"s","auslagen_nummer":"N","empfaenger":"E","summe_euro":null,)"
+                                 R"("beleg_count":null,"message":null,"offen":null})"},
+        Case{R"(["s","N","E",7,3,"m",["a","b"]])",
+             R"(ok: {"status":"s","auslagen_nummer":"N","empfaenger":"E","summe_euro":7.0,)"
+             R"("beleg_count":3,"message":"m","offen":["a","b"]})"},
+        Case{"[]", "invalid length 0, expected struct SubmitResp with 7 elements"},
+        Case{R"({"status":"s","beleg_count":-1})", "invalid value: integer `-1`, expected usize"},
+        Case{R"({"status":"s","beleg_count":1.0})", "invalid type: floating point `1.0`, expected usize"},
+        Case{R"({"status":"s","offen":[1]})", "invalid type: integer `1`, expected a string"},
+        Case{R"({"message":"m"})", "missing field `status`"}));
+
+TEST(ExpenseAmounts, ReachThePageInTheFloatForm) {
+  struct Amount {
+    std::string_view sent;
+    std::string_view received;
+  };
+  const Amount amounts[] = {{"12.5", "12.5"},   {"100", "100.0"},          {"0.1", "0.1"},
+                            {"1e-7", "1e-7"},   {"1e21", "1e+21"},         {"1234567.891", "1234567.891"},
+                            {"12.50", "12.5"},  {"-0.0", "-0.0"}};
+  for (const auto& a : amounts) {
+    auto r = read_json<SubmitResp>(R"({"status":"s","summe_euro":)" + std::string(a.sent) + "}");
+    ASSERT_TRUE(r) << a.sent;
+    const std::string written = write_json(*r);
+    EXPECT_NE(written.find(R"("summe_euro":)" + std::string(a.received) + ","), std::string::npos) << written;
+  }
+}
+
+}  // namespace
+}  // namespace quorvel::wire
