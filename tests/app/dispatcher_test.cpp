@@ -95,6 +95,10 @@ struct Probe {
     r.add("auslagen_delete", [](const AppHandle&, const CommandArguments&) -> CommandOutcome {
       throw std::runtime_error("broken invariant");
     });
+    // Asks for its argument with another type than the table declares.
+    r.add("bestellungen_audit", [](const AppHandle&, const CommandArguments& args) -> CommandOutcome {
+      return JsonText{args.text("id")};
+    });
     return r;
   }
 };
@@ -277,13 +281,17 @@ TEST(Dispatcher, FailuresAnswerOnceWithAJsonString) {
   Answers answers;
   ASSERT_TRUE(dispatcher.invoke_handler(call(answers, 1, "logout")));
   ASSERT_TRUE(dispatcher.invoke_handler(call(answers, 2, "auslagen_delete", wire::Object{{"belegId", 1}})));
-  ASSERT_TRUE(answers.wait_for(2));
+  ASSERT_TRUE(dispatcher.invoke_handler(call(answers, 3, "bestellungen_audit", wire::Object{{"id", 1}})));
+  ASSERT_TRUE(answers.wait_for(3));
   EXPECT_EQ(answers.of(1).size(), 1u);
   EXPECT_FALSE(answers.of(1)[0].ok);
   EXPECT_EQ(answers.of(1)[0].json, "\"kaputt: ä\"");
   // A command that breaks down still gets its one answer.
-  ASSERT_EQ(answers.of(2).size(), 1u);
-  EXPECT_FALSE(answers.of(2)[0].ok);
+  for (int id : {2, 3}) {
+    ASSERT_EQ(answers.of(id).size(), 1u);
+    EXPECT_FALSE(answers.of(id)[0].ok);
+    EXPECT_EQ(answers.of(id)[0].json, "\"interner Fehler\"");
+  }
 }
 
 TEST(Dispatcher, TaskCommandsRunTogetherAndAnswerOnceEach) {
