@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
@@ -292,6 +293,54 @@ TEST(Dispatcher, FailuresAnswerOnceWithAJsonString) {
     EXPECT_FALSE(answers.of(id)[0].ok);
     EXPECT_EQ(answers.of(id)[0].json, "\"interner Fehler\"");
   }
+}
+
+// Records events from any thread.
+class RecordingSink : public EventSink {
+ public:
+  void emit(const std::string& event, const std::string& payload) override {
+    std::lock_guard lock(mutex_);
+    events_.push_back(event + "=" + payload);
+    arrived_.notify_all();
+  }
+  bool wait_for(std::size_t n) {
+    std::unique_lock lock(mutex_);
+    return arrived_.wait_for(lock, std::chrono::seconds(10), [&] { return events_.size() >= n; });
+  }
+  std::vector<std::string> events() {
+    std::lock_guard lock(mutex_);
+    return events_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::vector<std::string> events_;
+};
+
+TEST(Dispatcher, InlineCommandAnswersAtOnceWhileItsLongTaskGoesOnEmitting) {
+  auto sink = std::make_shared<RecordingSink>();
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  CommandRegistry registry;
+  // Like the stream start: spawn work that outlives the call, answer null at once.
+  registry.add("start_netz_stream", [released](const AppHandle& app, const CommandArguments&) -> CommandOutcome {
+    app.runtime().spawn_long_running([app, released] {
+      released.wait();
+      app.emit("netz:error", "kein K_dev gespeichert – erst anmelden");
+    });
+    return json_null();
+  });
+  Dispatcher dispatcher(AppHandle({}, sink), std::move(registry));
+  Answers answers;
+  ASSERT_TRUE(dispatcher.invoke_handler(call(answers, 1, "start_netz_stream")));
+  ASSERT_TRUE(dispatcher.invoke_handler(call(answers, 2, "start_netz_stream")));
+  ASSERT_EQ(answers.count(), 2u);  // both answered before any task did its work
+  EXPECT_EQ(answers.of(1)[0].json, "null");
+  EXPECT_TRUE(sink->events().empty());
+  release.set_value();
+  ASSERT_TRUE(sink->wait_for(2));
+  EXPECT_EQ(sink->events()[0], "netz:error=kein K_dev gespeichert – erst anmelden");
 }
 
 TEST(Dispatcher, TaskCommandsRunTogetherAndAnswerOnceEach) {
