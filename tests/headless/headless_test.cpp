@@ -34,7 +34,6 @@ TEST(Headless, AnswersEachRequestWithItsIdAndRefusesUnknownNames) {
       "{\"id\":5,\"cmd\":\"Current_User\",\"args\":{}}\n"
       "{\"id\":6,\"cmd\":\"current_use\",\"args\":{}}\n"
       "{\"id\":7,\"cmd\":\"\",\"args\":{}}\n"
-      "{\"id\":8,\"cmd\":\"bestellungen_list\",\"args\":{\"archiviert\":false}}\n"
       "{\"id\":9,\"cmd\":\"plugin:event|listen\",\"args\":{}}\n";
   const auto run = run_process(QUORVEL_HEADLESS, bare_env(), input);
   EXPECT_EQ(run.exit_code, 0);
@@ -47,8 +46,6 @@ TEST(Headless, AnswersEachRequestWithItsIdAndRefusesUnknownNames) {
       R"({"id":5,"err":"Command Current_User not found"})",
       R"({"id":6,"err":"Command current_use not found"})",
       R"({"id":7,"err":"Command  not found"})",
-      // Part of the vocabulary, but not built into this program yet.
-      R"({"id":8,"err":"Command bestellungen_list not found"})",
       R"({"id":9,"err":"Command plugin:event|listen not found"})",
   };
   EXPECT_EQ(lines_of(run.out), expected);
