@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <optional>
 #include <random>
 
 namespace quorvel::crypto {
@@ -83,6 +84,61 @@ TEST(Base64, RefusesEverythingButCanonicalStandardText) {
     ASSERT_FALSE(secret) << c.text;
     EXPECT_EQ(secret.error(), c.error) << c.text;
   }
+}
+
+// A plain, obviously strict decoder to compare against: one character at a time, with the
+// rules written out.
+std::optional<Bytes> reference_decode(std::string_view text) {
+  static constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  if (text.size() % 4 != 0) return std::nullopt;
+  std::size_t padding = 0;
+  while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=') ++padding;
+  Bytes out;
+  std::uint32_t bits = 0;
+  int bit_count = 0;
+  for (std::size_t i = 0; i < text.size() - padding; ++i) {
+    const std::size_t value = kAlphabet.find(text[i]);
+    if (value == std::string_view::npos) return std::nullopt;
+    bits = (bits << 6) | static_cast<std::uint32_t>(value);
+    bit_count += 6;
+    if (bit_count >= 8) {
+      bit_count -= 8;
+      out.push_back(static_cast<std::uint8_t>(bits >> bit_count));
+      bits &= (1u << bit_count) - 1;
+    }
+  }
+  if (bits != 0) return std::nullopt;  // bits left over before the padding must be zero
+  return out;
+}
+
+// Random texts, mostly from the alphabet with some padding, URL-safe characters, blanks and
+// bytes above 127 mixed in, must be accepted or refused exactly as the reference does.
+TEST(Base64, DecoderAgreesWithAPlainReference) {
+  static constexpr std::string_view kCharacters =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/==-_ \n\x80\xff";
+  std::mt19937 rng(2026);
+  int accepted = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(4 * (rng() % 12), 'A');
+    for (auto& c : text) c = kCharacters[rng() % kCharacters.size()];
+    // Often fix the body to valid characters, so that the padding and trailing-bit rules are hit.
+    if (rng() % 2 == 0) {
+      for (std::size_t i = 0; i + 2 < text.size(); ++i) text[i] = kCharacters[rng() % 64];
+      if (!text.empty()) {
+        text[text.size() - 1] = rng() % 2 ? '=' : kCharacters[rng() % 64];
+        text[text.size() - 2] = text.back() == '=' && rng() % 2 ? '=' : kCharacters[rng() % 64];
+      }
+    }
+    const auto expected = reference_decode(text);
+    const auto decoded = base64_decode(text);
+    ASSERT_EQ(decoded.ok(), expected.has_value()) << text;
+    if (expected) {
+      ++accepted;
+      EXPECT_EQ(*decoded, *expected) << text;
+    }
+  }
+  EXPECT_GT(accepted, 2000);  // the accepted side was exercised too
 }
 
 }  // namespace
