@@ -1,0 +1,71 @@
+// Checks that secret buffers are zero when their memory goes back to the allocator. This binary
+// replaces the global array new/delete to look at each watched block just before it is freed,
+// so it is kept apart from the other crypto tests.
+
+#include "crypto/secret_bytes.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+const void* watched = nullptr;
+std::size_t watched_size = 0;
+bool watched_was_zero = false;
+bool watched_freed = false;
+
+}  // namespace
+
+void* operator new[](std::size_t size) {
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete[](void* p) noexcept {
+  if (p != nullptr && p == watched) {
+    const auto* bytes = static_cast<const unsigned char*>(p);
+    watched_was_zero = std::all_of(bytes, bytes + watched_size, [](unsigned char b) { return b == 0; });
+    watched_freed = true;
+    watched = nullptr;
+  }
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept { operator delete[](p); }
+
+namespace quorvel::crypto {
+namespace {
+
+void watch(const SecretBytes& secret) {
+  watched = secret.data();
+  watched_size = secret.size();
+  watched_was_zero = false;
+  watched_freed = false;
+}
+
+TEST(SecretBytesRelease, EveryWayOfLettingGoWipesTheBuffer) {
+  {
+    SecretBytes password = SecretBytes::copy_of(std::string_view("correct horse battery staple"));
+    watch(password);
+  }
+  EXPECT_TRUE(watched_freed && watched_was_zero) << "destruction";
+
+  SecretBytes key = SecretBytes::copy_of(std::string_view("first key, thirty-two bytes long"));
+  watch(key);
+  key = SecretBytes::copy_of(std::string_view("second key"));
+  EXPECT_TRUE(watched_freed && watched_was_zero) << "move-assignment over it";
+
+  watch(key);
+  key.clear();
+  EXPECT_TRUE(watched_freed && watched_was_zero) << "clear";
+
+  SecretBytes moved = SecretBytes::copy_of(std::string_view("moved along"));
+  SecretBytes target(std::move(moved));
+  watch(target);
+  { SecretBytes sink = std::move(target); }
+  EXPECT_TRUE(watched_freed && watched_was_zero) << "moved, then destroyed";
+}
+
+}  // namespace
+}  // namespace quorvel::crypto
