@@ -19,44 +19,41 @@ constexpr std::uint64_t kRoundConstants[24] = {
     0x8000000080008081, 0x8000000000008080, 0x0000000080000001, 0x8000000080008008,
 };
 
-// rho and pi together, FIPS 202 Algorithms 2 and 3: following the pi permutation from lane 1,
-// the t-th lane visited is rotated by (t + 1)(t + 2) / 2 and moved to the next lane of the walk.
-constexpr int kPiLanes[24] = {10, 7, 11, 17, 18, 3, 5, 16, 8, 21, 24, 4, 15, 23, 19, 13, 12, 2, 20, 14, 22, 9, 6, 1};
-constexpr int kRhoOffsets[24] = {1, 3, 6, 10, 15, 21, 28, 36, 45, 55, 2, 14, 27, 41, 56, 8, 25, 43, 62, 18, 39, 61, 20, 44};
+// Rotation offsets of rho, FIPS 202 Table 2, indexed by x + 5y.
+constexpr int kRhoOffsets[25] = {
+    0,  1,  62, 28, 27,  // y = 0
+    36, 44, 6,  55, 20,  // y = 1
+    3,  10, 43, 25, 39,  // y = 2
+    41, 45, 15, 21, 8,   // y = 3
+    18, 2,  61, 56, 14,  // y = 4
+};
 
 }  // namespace
 
+// Lanes are indexed x + 5y. Every loop below is unrolled, so all indices are constants and the
+// lanes stay in registers; writing pi into a second array keeps the steps independent.
 void keccak_f1600(std::uint64_t a[25]) noexcept {
   for (int round = 0; round < 24; ++round) {
-    // theta
-    std::uint64_t c[5];
+    // theta (Algorithm 1)
+    std::uint64_t c[5], d[5];
 #pragma GCC unroll 5
     for (int x = 0; x < 5; ++x) c[x] = a[x] ^ a[x + 5] ^ a[x + 10] ^ a[x + 15] ^ a[x + 20];
 #pragma GCC unroll 5
-    for (int x = 0; x < 5; ++x) {
-      const std::uint64_t d = c[(x + 4) % 5] ^ std::rotl(c[(x + 1) % 5], 1);
+    for (int x = 0; x < 5; ++x) d[x] = c[(x + 4) % 5] ^ std::rotl(c[(x + 1) % 5], 1);
+    // rho and pi (Algorithms 2 and 3): lane (x, y) moves to (y, 2x + 3y).
+    std::uint64_t b[25];
 #pragma GCC unroll 5
-      for (int y = 0; y < 25; y += 5) a[y + x] ^= d;
+    for (int y = 0; y < 5; ++y) {
+#pragma GCC unroll 5
+      for (int x = 0; x < 5; ++x) b[y + 5 * ((2 * x + 3 * y) % 5)] = std::rotl(a[x + 5 * y] ^ d[x], kRhoOffsets[x + 5 * y]);
     }
-    // rho and pi
-    std::uint64_t carried = a[1];
-#pragma GCC unroll 24
-    for (int t = 0; t < 24; ++t) {
-      const int lane = kPiLanes[t];
-      const std::uint64_t next = a[lane];
-      a[lane] = std::rotl(carried, kRhoOffsets[t]);
-      carried = next;
-    }
-    // chi
+    // chi (Algorithm 4)
 #pragma GCC unroll 5
     for (int y = 0; y < 25; y += 5) {
-      std::uint64_t row[5];
 #pragma GCC unroll 5
-      for (int x = 0; x < 5; ++x) row[x] = a[y + x];
-#pragma GCC unroll 5
-      for (int x = 0; x < 5; ++x) a[y + x] = row[x] ^ (~row[(x + 1) % 5] & row[(x + 2) % 5]);
+      for (int x = 0; x < 5; ++x) a[y + x] = b[y + x] ^ (~b[y + (x + 1) % 5] & b[y + (x + 2) % 5]);
     }
-    // iota
+    // iota (Algorithm 6)
     a[0] ^= kRoundConstants[round];
   }
 }
