@@ -5,6 +5,11 @@
 //   NoService.*      no session bus at all
 #include "platform/credential_store.hpp"
 
+#include "identity/device_key_store.hpp"
+#include "platform/known_folders.hpp"
+#include "temp_folder.hpp"
+#include "wire/record.hpp"
+
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
@@ -16,6 +21,8 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string kService = "tovk.veltrano.quorvel";
+constexpr const char* kRecord =
+    R"({"user":"Anna","device_id":"dev-a","k_dev_b64":"AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=","expires":1700000000})";
 
 TEST(Keyring, EntryIsWrittenReadReplacedAndRemoved) {
   SecretServiceEntry entry(kService, "kdev");
@@ -31,6 +38,21 @@ TEST(Keyring, EntryIsWrittenReadReplacedAndRemoved) {
   ASSERT_TRUE(entry.remove());
   EXPECT_EQ(entry.read().value(), std::nullopt);
   EXPECT_TRUE(entry.remove()) << "removing a missing entry is no failure";
+}
+
+TEST(Keyring, DeviceKeyGoesIntoTheKeyringNotTheFile) {
+  const auto folder = config_folder();
+  ASSERT_TRUE(folder);
+  const auto record = wire::read_json<wire::Gespeichert>(kRecord).value();
+  ASSERT_TRUE(identity::save_device_key(record));
+  EXPECT_FALSE(std::filesystem::exists(*folder / "kdev.json"));
+  EXPECT_EQ(SecretServiceEntry(kService, "kdev").read().value(), std::optional<std::string>(kRecord));
+  ASSERT_TRUE(identity::load_device_key());
+  EXPECT_EQ(wire::write_json(*identity::load_device_key()), kRecord);
+
+  identity::delete_device_key();
+  EXPECT_FALSE(identity::load_device_key());
+  EXPECT_TRUE(identity::forget_device_key()) << "forgetting nothing still succeeds";
 }
 
 // Owns org.freedesktop.secrets on the session bus and drops every call made to it, like a
@@ -96,6 +118,23 @@ TEST(SilentService, EveryCallGivesUpAtItsTimeOut) {
     EXPECT_FALSE(entry.remove()) << c.name;
     EXPECT_LT(std::chrono::steady_clock::now() - again, 100ms) << c.name;
   }
+}
+
+TEST(SilentService, DeviceKeyFallsBackToTheFileWithinTheTimeOut) {
+  SilentSecretService silent;
+  testing::TempFolder temp;
+  const auto record = wire::read_json<wire::Gespeichert>(kRecord).value();
+  const auto started = std::chrono::steady_clock::now();
+  {
+    SecretServiceEntry entry(kService, "kdev", 300ms);
+    ASSERT_TRUE(identity::DeviceKeyStore(entry, temp.path()).save(record));
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s) << "the fallback waits out the time-out only once";
+  EXPECT_TRUE(std::filesystem::exists(temp.path() / "kdev.json"));
+  SecretServiceEntry entry(kService, "kdev", 300ms);
+  auto loaded = identity::DeviceKeyStore(entry, temp.path()).load();
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(wire::write_json(*loaded), kRecord);
 }
 
 TEST(NoService, CallsFailWithoutABus) {
