@@ -144,5 +144,17 @@ TEST(NoService, CallsFailWithoutABus) {
   EXPECT_FALSE(entry.remove());
 }
 
+TEST(NoService, DeviceKeyGoesToThePrivateFile) {
+  testing::TempFolder temp;
+  SecretServiceEntry entry(kService, "kdev", 2s);
+  identity::DeviceKeyStore store(entry, temp.path() / "config");
+  ASSERT_TRUE(store.save(wire::read_json<wire::Gespeichert>(kRecord).value()));
+  EXPECT_TRUE(std::filesystem::exists(temp.path() / "config" / "kdev.json"));
+  ASSERT_TRUE(store.load());
+  EXPECT_EQ(wire::write_json(*store.load()), kRecord);
+  store.remove();
+  EXPECT_FALSE(std::filesystem::exists(temp.path() / "config" / "kdev.json"));
+}
+
 }  // namespace
 }  // namespace quorvel::platform
