@@ -7,7 +7,8 @@
 //
 // Each order is answered on stdout as {"id":N,"ok":...}. The first stdout line is
 // {"listening":PORT}. Options: --pki DIR (required), --host 127.0.0.1|::1, --app-key KEY,
-// --tls normal|tls11|secp521r1|foreign-suite|other-host|system-root.
+// --tls normal|tls11|secp521r1|foreign-suite|other-host|system-root, and for "normal"
+// --tls-max TLSv1.2|TLSv1.3, --tls-ciphers LIST, --tls-curve NAME.
 //
 // Routes are small modules: more endpoints (actions, the state stream) are added to `routes`.
 import { createServer } from 'node:https';
@@ -24,6 +25,10 @@ const { values: args } = parseArgs({
     host: { type: 'string', default: '127.0.0.1' },
     'app-key': { type: 'string', default: 'qvTestAppKey0123456789-_abcdefghijklmnopqrs' },
     tls: { type: 'string', default: 'normal' },
+    // Narrow the normal server down, to show that the client offers each of these.
+    'tls-max': { type: 'string' },
+    'tls-ciphers': { type: 'string' },
+    'tls-curve': { type: 'string' },
   },
 });
 if (!args.pki) throw new Error('--pki DIR is required');
@@ -33,7 +38,12 @@ const pki = (name) => readFileSync(`${args.pki}/${name}`);
 function tlsOptions(variant) {
   const base = { key: pki('server.key'), cert: pki('server.pem'), minVersion: 'TLSv1.2' };
   switch (variant) {
-    case 'normal': return base;
+    case 'normal': return {
+      ...base,
+      ...(args['tls-max'] ? { maxVersion: args['tls-max'] } : {}),
+      ...(args['tls-ciphers'] ? { ciphers: args['tls-ciphers'] } : {}),
+      ...(args['tls-curve'] ? { ecdhCurve: args['tls-curve'] } : {}),
+    };
     case 'tls11': return { ...base, minVersion: 'TLSv1.1', maxVersion: 'TLSv1.1', ciphers: 'DEFAULT@SECLEVEL=0' };
     case 'secp521r1': return { ...base, ecdhCurve: 'secp521r1' };
     case 'foreign-suite': return { ...base, maxVersion: 'TLSv1.2', ciphers: 'ECDHE-ECDSA-AES128-SHA256' };

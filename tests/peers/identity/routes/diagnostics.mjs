@@ -12,6 +12,9 @@ export function diagnosticsRoute() {
           method: req.method,
           url: req.url,
           httpVersion: req.httpVersion,
+          tls_version: req.socket.getProtocol(),
+          cipher: req.socket.getCipher().standardName,
+          alpn: req.socket.alpnProtocol || '',
           headers: req.rawHeaders,
           body_b64: body.toString('base64'),
         }), fault, { 'content-type': 'application/json' });

@@ -11,8 +11,11 @@ namespace {
 using namespace std::chrono_literals;
 using testing::PeerProcess;
 
-Result<Response, HttpError> fetch_from(const std::string& tls_variant, std::string extra_anchor) {
-  auto peer = PeerProcess::start("tests/peers/identity/server.mjs", {"--pki", testing::test_pki_dir(), "--tls", tls_variant});
+Result<Response, HttpError> fetch_from(const std::string& tls_variant, std::string extra_anchor,
+                                       std::vector<std::string> server_options = {}) {
+  std::vector<std::string> args = {"--pki", testing::test_pki_dir(), "--tls", tls_variant};
+  args.insert(args.end(), server_options.begin(), server_options.end());
+  auto peer = PeerProcess::start("tests/peers/identity/server.mjs", args);
   auto client = HttpsClient::build({
       .tls = tls_client_config(std::move(extra_anchor)),
       .connect_timeout = 5s,
@@ -26,6 +29,39 @@ TEST(TlsRefusal, TheTestServerIsReachableWithItsAnchor) {
   auto reply = fetch_from("normal", testing::test_pki_dir() + "/ca.pem");
   ASSERT_TRUE(reply) << reply.error().text;
   EXPECT_EQ(reply->status(), 200);
+}
+
+// A server narrowed down to one suite or group of ours still finds it offered; without ALPN.
+TEST(TlsAccepted, EveryListedSuiteAndGroupIsOffered) {
+  const struct {
+    std::vector<std::string> server;
+    const char* version;
+    const char* cipher;
+  } cases[] = {
+      {{}, "TLSv1.3", nullptr},
+      {{"--tls-ciphers", "TLS_AES_128_GCM_SHA256"}, "TLSv1.3", "TLS_AES_128_GCM_SHA256"},
+      {{"--tls-ciphers", "TLS_CHACHA20_POLY1305_SHA256"}, "TLSv1.3", "TLS_CHACHA20_POLY1305_SHA256"},
+      {{"--tls-max", "TLSv1.2", "--tls-ciphers", "ECDHE-ECDSA-AES128-GCM-SHA256"}, "TLSv1.2",
+       "TLS_ECDHE_ECDSA_WITH_AES_128_GCM_SHA256"},
+      {{"--tls-max", "TLSv1.2", "--tls-ciphers", "ECDHE-ECDSA-AES256-GCM-SHA384"}, "TLSv1.2",
+       "TLS_ECDHE_ECDSA_WITH_AES_256_GCM_SHA384"},
+      {{"--tls-max", "TLSv1.2", "--tls-ciphers", "ECDHE-ECDSA-CHACHA20-POLY1305"}, "TLSv1.2",
+       "TLS_ECDHE_ECDSA_WITH_CHACHA20_POLY1305_SHA256"},
+      {{"--tls-curve", "X25519"}, "TLSv1.3", nullptr},
+      {{"--tls-curve", "P-256"}, "TLSv1.3", nullptr},
+      {{"--tls-curve", "P-384"}, "TLSv1.3", nullptr},
+      {{"--tls-max", "TLSv1.2", "--tls-curve", "P-384"}, "TLSv1.2", nullptr},
+  };
+  for (const auto& c : cases) {
+    const std::string name = c.server.empty() ? "defaults" : c.server.back();
+    auto reply = fetch_from("normal", testing::test_pki_dir() + "/ca.pem", c.server);
+    ASSERT_TRUE(reply) << name << ": " << reply.error().text;
+    EXPECT_EQ(testing::json_string_member(reply->body, "tls_version"), c.version) << name;
+    if (c.cipher) {
+      EXPECT_EQ(testing::json_string_member(reply->body, "cipher"), c.cipher) << name;
+    }
+    EXPECT_EQ(testing::json_string_member(reply->body, "alpn"), "") << name;
+  }
 }
 
 // Each server is one the client must refuse during the handshake; no request reaches it.
