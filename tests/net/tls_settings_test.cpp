@@ -64,6 +64,13 @@ TEST(TlsAccepted, EveryListedSuiteAndGroupIsOffered) {
   }
 }
 
+TEST(TlsAccepted, RevokedCertificateIsTakenWithoutAskingAnyone) {
+  // Its revocation list and OCSP responder are named in it but served nowhere.
+  auto reply = fetch_from("revoked", testing::test_pki_dir() + "/ca.pem");
+  ASSERT_TRUE(reply) << reply.error().text;
+  EXPECT_EQ(reply->status(), 200);
+}
+
 // Each server is one the client must refuse during the handshake; no request reaches it.
 class TlsRefusal : public ::testing::TestWithParam<const char*> {};
 

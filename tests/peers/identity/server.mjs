@@ -7,7 +7,7 @@
 //
 // Each order is answered on stdout as {"id":N,"ok":...}. The first stdout line is
 // {"listening":PORT}. Options: --pki DIR (required), --host 127.0.0.1|::1, --app-key KEY,
-// --tls normal|tls11|secp521r1|foreign-suite|other-host|system-root, and for "normal"
+// --tls normal|tls11|secp521r1|foreign-suite|other-host|system-root|revoked, and for "normal"
 // --tls-max TLSv1.2|TLSv1.3, --tls-ciphers LIST, --tls-curve NAME.
 //
 // Routes are small modules: more endpoints (actions, the state stream) are added to `routes`.
@@ -49,6 +49,8 @@ function tlsOptions(variant) {
     case 'foreign-suite': return { ...base, maxVersion: 'TLSv1.2', ciphers: 'ECDHE-ECDSA-AES128-SHA256' };
     case 'other-host': return { ...base, cert: pki('other-host.pem') };
     case 'system-root': return { ...base, cert: pki('system-server.pem') };
+    // Not one to refuse: revoked, but nothing in the program checks revocation.
+    case 'revoked': return { ...base, cert: pki('revoked.pem') };
     default: throw new Error(`unknown --tls variant ${variant}`);
   }
 }
