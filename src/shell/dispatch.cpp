@@ -17,4 +17,6 @@ void dispatch(std::function<void()> work) {
       heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
+bool on_ui_thread() { return g_main_context_is_owner(g_main_context_default()); }
+
 }  // namespace quorvel::shell

@@ -8,4 +8,7 @@ namespace quorvel::shell {
 
 void dispatch(std::function<void()> work);
 
+// Whether the caller is the UI thread (the owner of the GTK main loop).
+bool on_ui_thread();
+
 }  // namespace quorvel::shell

@@ -62,6 +62,11 @@ Reply make_reply(WebKitScriptMessageReply* reply, JSCContext* context) {
                                         [](PendingReply* p) { dispatch([p] { delete p; }); });
   return [pending](Answer answer) {
     if (!pending->claim()) return;
+    // Commands answered inline are answered at once, without another turn of the loop.
+    if (on_ui_thread()) {
+      pending->send(answer);
+      return;
+    }
     dispatch([pending, answer = std::move(answer)] { pending->send(answer); });
   };
 }
