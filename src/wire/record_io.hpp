@@ -3,6 +3,7 @@
 // that instantiates a record's operations (QUORVEL_WIRE_RECORD); everyone else includes the
 // record's own header.
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -36,17 +37,24 @@ template <class T> void write_field(std::string& out, const std::optional<T>& v)
 template <class T> void write_field(std::string& out, const std::vector<T>& v);
 template <Record T> void write_field(std::string& out, const T& v);
 
-// The member whose key is `key`, or member_count<T> for a key that names none.
 template <Record T, std::size_t... I>
-std::size_t member_index(std::string_view key, std::index_sequence<I...>) {
-  std::size_t index = member_count<T>;
-  (void)((std::get<I>(Wire<T>::members).key == key ? (index = I, true) : false) || ...);
-  return index;
+constexpr std::array<std::string_view, sizeof...(I)> keys_of(std::index_sequence<I...>) {
+  return {std::get<I>(Wire<T>::members).key...};
 }
 
 template <Record T>
-std::size_t member_index(std::string_view key) {
-  return member_index<T>(key, member_indices<T>{});
+inline constexpr auto member_keys = keys_of<T>(member_indices<T>{});
+
+// The member whose key is `key`, or member_count<T> for a key that names none. Services send
+// members mostly in declaration order, so the member after the previous one is tried first.
+template <Record T>
+std::size_t member_index(std::string_view key, std::size_t likely = 0) {
+  constexpr auto& keys = member_keys<T>;
+  if (likely < keys.size() && keys[likely] == key) return likely;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i] == key) return i;
+  }
+  return keys.size();
 }
 
 constexpr bool needs_element(Absence a) { return a == Absence::required || a == Absence::optional; }
@@ -58,13 +66,6 @@ std::size_t first_missing(std::uint64_t met, std::index_sequence<I...>) {
   (void)((!(met >> I & 1) && std::get<I>(Wire<T>::members).absence == Absence::required ? (missing = I, true)
                                                                                          : false) || ...);
   return missing;
-}
-
-template <Record T, std::size_t... I>
-std::string_view key_at(std::size_t index, std::index_sequence<I...>) {
-  std::string_view key;
-  (void)((index == I ? (key = std::get<I>(Wire<T>::members).key, true) : false) || ...);
-  return key;
 }
 
 // --- Whole-document reading
@@ -83,6 +84,7 @@ template <Record T>
 bool read_object_form(Lexer& lx, T& out) {
   static_assert(member_count<T> <= 64);
   std::uint64_t met = 0;
+  std::size_t next = 0;
   bool first = true;
   std::string scratch;
   for (;;) {
@@ -91,8 +93,9 @@ bool read_object_form(Lexer& lx, T& out) {
     if (more == 0) break;
     std::string_view key;
     if (!lx.read_string(scratch, key)) return false;
-    const std::size_t index = member_index<T>(key);
+    const std::size_t index = member_index<T>(key, next);
     if (index < member_count<T> && (met >> index & 1)) return lx.fail_here(duplicate_field(key));
+    next = index + 1;
     if (!lx.read_colon()) return false;
     if (index == member_count<T>) {
       if (!lx.skip_value()) return false;
@@ -103,7 +106,7 @@ bool read_object_form(Lexer& lx, T& out) {
   }
   lx.bump();  // '}'
   if (const auto missing = first_missing<T>(met, member_indices<T>{}); missing < member_count<T>) {
-    return lx.fail_here(missing_field(key_at<T>(missing, member_indices<T>{})));
+    return lx.fail_here(missing_field(member_keys<T>[missing]));
   }
   return true;
 }
@@ -251,7 +254,7 @@ bool field_from(const Value& v, T& out, std::string_view, std::string& error) {
       if (!member_from_at(value, out, index, error, member_indices<T>{})) return false;
     }
     if (const auto missing = first_missing<T>(met, member_indices<T>{}); missing < member_count<T>) {
-      error = missing_field(key_at<T>(missing, member_indices<T>{}));
+      error = missing_field(member_keys<T>[missing]);
       return false;
     }
     return true;
