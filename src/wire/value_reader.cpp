@@ -7,9 +7,9 @@ bool read_free_value(Lexer& lx, Value& out) {
   const int c = lx.skip_whitespace();
   switch (c) {
     case -1: return lx.fail_peek("EOF while parsing a value");
-    case 'n': out = Value(); return lx.read_literal("null");
-    case 't': out = Value(true); return lx.read_literal("true");
-    case 'f': out = Value(false); return lx.read_literal("false");
+    case 'n': out.storage().emplace<Null>(); return lx.read_literal("null");
+    case 't': out.storage().emplace<bool>(true); return lx.read_literal("true");
+    case 'f': out.storage().emplace<bool>(false); return lx.read_literal("false");
     case '"': {
       auto& text = out.storage().emplace<std::string>();
       return lx.read_string(text);
@@ -53,20 +53,24 @@ bool read_free_value(Lexer& lx, Value& out) {
       Number n;
       if (!lx.read_number(n)) return false;
       switch (n.kind) {
-        case Number::Kind::unsigned_integer: out = Value(n.u); break;
-        case Number::Kind::signed_integer: out = Value(n.i); break;
-        case Number::Kind::floating: out = Value(n.d); break;
+        case Number::Kind::unsigned_integer: out.storage().emplace<std::uint64_t>(n.u); break;
+        case Number::Kind::signed_integer: out.storage().emplace<std::int64_t>(n.i); break;
+        case Number::Kind::floating: out.storage().emplace<double>(n.d); break;
       }
       return true;
     }
   }
 }
 
+// GCC 12 takes the move of a just-built Value into the Result for a read of uninitialised storage.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 Result<Value> parse_value(std::string_view document, Input input) {
   Lexer lx(document, input);
   Value value;
   if (!read_free_value(lx, value) || !lx.finish()) return Err{lx.error_text()};
   return value;
 }
+#pragma GCC diagnostic pop
 
 }  // namespace quorvel::wire
