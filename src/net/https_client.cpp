@@ -1,12 +1,15 @@
 #include "net/https_client.hpp"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
 
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <mutex>
 #include <sstream>
+
+#include "net/trust_anchors.hpp"
 
 namespace quorvel::net {
 
@@ -117,16 +120,37 @@ Result<std::string, std::string> read_anchor_file(const std::string& path) {
   return text.str();
 }
 
+// Replaces whatever store libcurl prepared for this connection with a fresh one that holds our
+// anchors and nothing else: no system bundle, no system directory, no OpenSSL default paths.
+CURLcode on_ssl_context(CURL*, void* ssl_ctx, void* anchor_set) {
+  X509_STORE* store = X509_STORE_new();
+  if (store == nullptr) return CURLE_OUT_OF_MEMORY;
+  if (!static_cast<const AnchorSet*>(anchor_set)->add_to(store)) {
+    X509_STORE_free(store);
+    return CURLE_SSL_CACERT_BADFILE;
+  }
+  SSL_CTX_set_cert_store(static_cast<SSL_CTX*>(ssl_ctx), store);  // takes ownership
+  return CURLE_OK;
+}
+
 }  // namespace
 
 Result<HttpsClient, std::string> HttpsClient::build(ClientOptions options) {
   init_curl_once();
-  std::string anchors(options.tls.anchors_pem);
+  AnchorSet anchors;
+  if (options.tls.anchors_pem.data() == builtin_trust_anchors_pem().data()) {
+    anchors.base = AnchorCertificates::builtin();
+  } else {
+    auto parsed = AnchorCertificates::parse(options.tls.anchors_pem);
+    if (!parsed) return Err{parsed.error()};
+    anchors.base = *parsed;
+  }
   if (!options.tls.extra_anchor_file.empty()) {
-    auto extra = read_anchor_file(options.tls.extra_anchor_file);
-    if (!extra) return Err{extra.error()};
-    anchors += '\n';
-    anchors += *extra;
+    auto text = read_anchor_file(options.tls.extra_anchor_file);
+    if (!text) return Err{text.error()};
+    auto parsed = AnchorCertificates::parse(*text);
+    if (!parsed) return Err{parsed.error() + ": " + options.tls.extra_anchor_file};
+    anchors.extra = *parsed;
   }
   return HttpsClient(std::move(options), std::move(anchors));
 }
@@ -164,11 +188,11 @@ Result<ResponseHead, HttpError> HttpsClient::exchange(const Request& request,
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
   // libcurl falls back to its compiled-in bundle and directory (the system store) unless both
-  // are cleared; the blob below must be the only source of trust.
+  // are cleared; on top of that, the store is replaced by ours when the connection is set up.
   curl_easy_setopt(h, CURLOPT_CAINFO, nullptr);
   curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
-  curl_blob anchors{const_cast<char*>(anchors_.data()), anchors_.size(), CURL_BLOB_NOCOPY};
-  curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &anchors);
+  curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, on_ssl_context);
+  curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, const_cast<AnchorSet*>(&anchors_));
 
   std::unique_ptr<curl_slist, SlistDeleter> connect_to;
   if (options_.pinned) {

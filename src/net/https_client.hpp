@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "base/result.hpp"
+#include "net/anchor_certificates.hpp"
 #include "net/http_request.hpp"
 #include "net/http_response.hpp"
 #include "net/socket_address.hpp"
@@ -59,11 +60,10 @@ class HttpsClient {
                                            const std::function<bool(std::string_view chunk)>& on_chunk) const;
 
  private:
-  explicit HttpsClient(ClientOptions options, std::string anchors)
-      : options_(std::move(options)), anchors_(std::move(anchors)) {}
+  HttpsClient(ClientOptions options, AnchorSet anchors) : options_(std::move(options)), anchors_(std::move(anchors)) {}
 
   ClientOptions options_;
-  std::string anchors_;  // built-in anchors plus the extra file, as one PEM blob
+  AnchorSet anchors_;
 };
 
 }  // namespace quorvel::net
