@@ -181,26 +181,26 @@ TEST_F(HttpsClientTest, StreamStopsWhenTheReaderSaysSoEvenWhileTheServerHoldsOn)
 
 TEST_F(HttpsClientTest, ConnectTimeOutDoesNotLimitALongStream) {
   ClientOptions o = options();
-  o.connect_timeout = 500ms;
+  o.connect_timeout = 1s;
   o.request_timeout.reset();
   int lines = 0;
   auto head = client(o).stream_lines(
-      Request::get(url("/_test/lines?n=4&interval_ms=300")), [](const ResponseHead&) { return true; },
+      Request::get(url("/_test/lines?n=5&interval_ms=400")), [](const ResponseHead&) { return true; },
       [&](std::string_view) { return ++lines, true; });
   ASSERT_TRUE(head) << head.error().text;
-  EXPECT_EQ(lines, 4);
+  EXPECT_EQ(lines, 5);
 }
 
 TEST_F(HttpsClientTest, RequestTimeOutCoversTheWholeExchange) {
   ClientOptions o = options();
-  o.request_timeout = 400ms;
+  o.request_timeout = 1s;
   const struct {
     const char* name;
     const char* fault;
     HttpError::Stage stage;
   } cases[] = {
       {"stalled head", R"({"delay_ms":3000})", HttpError::Stage::Send},
-      {"trickling body", R"({"status":200,"body":"0123456789abcdefghij","trickle_ms":100})", HttpError::Stage::Body},
+      {"trickling body", R"({"status":200,"body":"0123456789abcdefghijklmnopqrstuvwxyz","trickle_ms":100})", HttpError::Stage::Body},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -210,7 +210,7 @@ TEST_F(HttpsClientTest, RequestTimeOutCoversTheWholeExchange) {
     ASSERT_FALSE(reply);
     EXPECT_TRUE(reply.error().timed_out) << reply.error().text;
     EXPECT_EQ(reply.error().stage, c.stage) << reply.error().text;
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
   }
 }
 
