@@ -28,7 +28,16 @@ constexpr std::string_view script = R"JS((() => {
     let sent;
     try {
       const bytes = bytes_of(args);
-      sent = post(bytes ? { t: token, c: command, b: Array.from(bytes) } : { t: token, c: command, a: args });
+      let message;
+      if (bytes) {
+        message = { t: token, c: command, b: Array.from(bytes) };
+      } else {
+        // Arguments cross as JSON text: what JSON cannot hold never reaches the channel.
+        const json = JSON.stringify(args === undefined ? {} : args);
+        if (typeof json !== "string") return Promise.reject("invalid args for command " + command + ": not a JSON value");
+        message = { t: token, c: command, j: json };
+      }
+      sent = post(message);
     } catch (thrown) {
       return Promise.reject(text_of(thrown));
     }

@@ -8,6 +8,7 @@
 #include "shell/dispatch.hpp"
 #include "shell/js_value.hpp"
 #include "shell/page_object.hpp"
+#include "wire/value_reader.hpp"
 
 namespace quorvel::shell {
 namespace {
@@ -177,29 +178,37 @@ gboolean WebWindow::on_message(WebKitUserContentManager*, JSCValue* message, Web
   Reply answer = make_reply(reply, jsc_value_get_context(message));
   Call call;
   call.window = self->label_;
-  JSCValue* args = nullptr;
-  bool raw_bytes = false;
+  std::string json = "{}";
+  JSCValue* bytes = nullptr;
   std::string token;
   if (jsc_value_is_object(message)) {
     token = string_property(message, "t");
     call.command = string_property(message, "c");
-    raw_bytes = jsc_value_object_has_property(message, "b");
-    args = jsc_value_object_get_property(message, raw_bytes ? "b" : "a");
+    if (jsc_value_object_has_property(message, "b")) {
+      bytes = jsc_value_object_get_property(message, "b");
+    } else if (jsc_value_object_has_property(message, "j")) {
+      json = string_property(message, "j");
+    }
   }
   // Only the page object of the top frame knows the token, and only our own origin gets it.
   const char* uri = self->view_ ? webkit_web_view_get_uri(self->view_) : nullptr;
   call.own_page = !token.empty() && token == self->token_ && uri && self->shell_.is_own_uri(uri);
 
-  if (args) {
-    auto arguments = raw_bytes ? bytes_from_js(args) : arguments_from_js(args);
-    g_object_unref(args);
-    if (!arguments) {
-      answer(rejection("invalid args for command " + call.command + ": " + arguments.error()));
+  if (bytes) {
+    auto payload = bytes_from_js(bytes);
+    g_object_unref(bytes);
+    if (!payload) {
+      answer(rejection("invalid args for command " + call.command + ": " + payload.error()));
       return TRUE;
     }
-    call.arguments = std::move(*arguments);
+    call.arguments = std::move(*payload);
   } else {
-    call.arguments = wire::Value(wire::Object{});
+    auto value = wire::parse_value(json);
+    if (!value) {
+      answer(rejection("invalid args for command " + call.command + ": " + value.error()));
+      return TRUE;
+    }
+    call.arguments = std::move(*value);
   }
   self->shell_.options().on_call(std::move(call), std::move(answer));
   return TRUE;

@@ -13,15 +13,33 @@ window.smoke_run = async () => {
     report.unknown = await settle(host.core.invoke("no_such_command", {}));
     report.acl = await settle(host.core.invoke("plugin:window|set_title", { title: "x" }));
     report.echo = await settle(
-      host.core.invoke("smoke_echo", { list: [1, -2, 1.5, "ü\"\n", null, true], nested: { k: { deep: [] } }, gone: undefined }));
+      host.core.invoke("smoke_echo", { list: [1, -2, 1.5, "ü\"\n", null, true], nested: { k: { deep: [] } }, gone: undefined, f() {} }));
     report.bytes = await settle(host.core.invoke("smoke_echo", new Uint8Array([1, 2, 255])));
+    // Arguments that are no JSON reject with a text, not an Error object.
+    const cyclic = {};
+    cyclic.self = cyclic;
+    const unclonable = await settle(host.core.invoke("smoke_echo", cyclic));
+    report.unclonable_rejects_with_text = typeof unclonable.rejected === "string" && unclonable.rejected.length > 0;
 
     // The listener is registered before listen's promise settles: an event that follows at once arrives.
     const event = new Promise((resolve) => {
       host.event.listen("smoke:ping", (ev) => resolve(ev));
     });
-    await host.core.invoke("smoke_emit", { event: "smoke:ping", payload: "from a worker \u2713" });
+    await host.core.invoke("smoke_emit", { event: "smoke:ping", payload: "from a worker \u2713 </script>\"'\u2028${x}" });
     report.event = await Promise.race([event, timeout(5000, "event")]);
+
+    // Every listener of a name gets the event; one that unlistened gets nothing more.
+    const seen = { kept: 0, dropped: 0 };
+    await host.event.listen("smoke:twice", () => ++seen.kept);
+    const unlisten = await host.event.listen("smoke:twice", () => ++seen.dropped);
+    const second = new Promise((resolve) => host.event.listen("smoke:twice", resolve));
+    await host.core.invoke("smoke_emit", { event: "smoke:twice", payload: "1" });
+    await Promise.race([second, timeout(5000, "first of two events")]);
+    unlisten();
+    const third = new Promise((resolve) => host.event.listen("smoke:twice", resolve));
+    await host.core.invoke("smoke_emit", { event: "smoke:twice", payload: "2" });
+    await Promise.race([third, timeout(5000, "second of two events")]);
+    report.listeners = seen;
 
     // An inline script without a listed hash must not run.
     window.unhashed_ran = false;
