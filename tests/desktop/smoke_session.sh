@@ -54,33 +54,43 @@ echo "quorvel: window \"$title\" at $geometry, page rendered, exit 0 on close"
 
 # 2. The test host with the test page: calls, events, policy; twice, to see local storage kept.
 check_report() {
-  python3 - "$1" "$2" <<'PY'
-import json, sys
-report = json.loads(open(sys.argv[1]).read().split("SMOKE-REPORT ", 1)[1])
-run = int(sys.argv[2])
-expected = {
-    "page_object": "object",
-    "language": "ro-RO",
-    "stored_before": None if run == 1 else "kept",
-    "current_user": {"value": None},
-    "unknown": {"rejected": "Command no_such_command not found"},
-    "acl": {"rejected": "Command plugin:window|set_title not allowed by ACL"},
-    "echo": {"value": {"list": [1, -2, 1.5, "ü\"\n", None, True], "nested": {"k": {"deep": []}}}},
-    "bytes": {"value": {"bytes": 3}},
-    "unclonable_rejects_with_text": True,
-    "event": {"event": "smoke:ping", "payload": "from a worker \u2713 </script>\"'\u2028${x}"},
-    "listeners": {"kept": 2, "dropped": 1},
-    "unhashed_ran": False,
-    "raw": {"ok": False, "value": "Command current_user not allowed by ACL"},
-    "location": "quorvel://localhost/index.html",
+  node - "$1" "$2" <<'JS'
+const fs = require("node:fs");
+const assert = require("node:assert");
+const [file, run] = process.argv.slice(2);
+const text = fs.readFileSync(file, "utf8");
+const report = JSON.parse(text.slice(text.indexOf("SMOKE-REPORT ") + 13).split("\n")[0]);
+const expected = {
+  page_object: "object",
+  language: "ro-RO",
+  stored_before: run === "1" ? null : "kept",
+  current_user: { value: null },
+  unknown: { rejected: "Command no_such_command not found" },
+  acl: { rejected: "Command plugin:window|set_title not allowed by ACL" },
+  echo: { value: { list: [1, -2, 1.5, "ü\"\n", null, true], nested: { k: { deep: [] } } } },
+  bytes: { value: { bytes: 3 } },
+  unclonable_rejects_with_text: true,
+  event: { event: "smoke:ping", payload: "from a worker \u2713 </script>\"'\u2028${x}" },
+  listeners: { kept: 2, dropped: 1 },
+  unhashed_ran: false,
+  raw: { ok: false, value: "Command current_user not allowed by ACL" },
+  location: "quorvel://localhost/index.html",
+};
+let failed = false;
+for (const [key, want] of Object.entries(expected)) {
+  try {
+    assert.deepStrictEqual(report[key], want);
+  } catch {
+    console.error(`desktop smoke: ${key}: got ${JSON.stringify(report[key])}, expected ${JSON.stringify(want)}`);
+    failed = true;
+  }
 }
-problems = [f"{k}: got {report.get(k)!r}, expected {v!r}" for k, v in expected.items() if report.get(k) != v]
-if "error" in report:
-    problems.append(f"the page failed: {report['error']}")
-for p in problems:
-    print(f"desktop smoke: {p}", file=sys.stderr)
-sys.exit(1 if problems else 0)
-PY
+if ("error" in report) {
+  console.error(`desktop smoke: the page failed: ${report.error}`);
+  failed = true;
+}
+process.exit(failed ? 1 : 0);
+JS
 }
 
 for run in 1 2; do
