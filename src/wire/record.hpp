@@ -12,6 +12,7 @@
 // array form (members in declaration order) and is written as its object, every member in
 // declaration order. Defaults are the struct's own member initializers.
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
