@@ -4,6 +4,7 @@
 #include <array>
 
 #include "desktop/served_policy.hpp"
+#include "shell/origin.hpp"
 
 namespace quorvel::desktop {
 namespace {
@@ -110,10 +111,7 @@ std::string content_type_of(std::string_view key, std::span<const std::uint8_t> 
 PageResponse serve_page_request(const PageFiles& files, std::string_view url, std::string_view origin,
                                 std::string_view policy) {
   PageResponse response;
-  const bool own_origin =
-      url.substr(0, origin.size()) == origin &&
-      (url.size() == origin.size() || url[origin.size()] == '/' || url[origin.size()] == '?' || url[origin.size()] == '#');
-  if (!own_origin) {
+  if (!shell::within_origin(url, origin)) {
     response.status = 403;
     return response;
   }

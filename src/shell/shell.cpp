@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "shell/dispatch.hpp"
+#include "shell/origin.hpp"
 #include "shell/web_window.hpp"
 
 namespace quorvel::shell {
@@ -130,12 +131,7 @@ void Shell::window_closed() {
   if (--open_windows_ == 0) gtk_main_quit();
 }
 
-bool Shell::is_own_uri(std::string_view uri) const {
-  const std::string& origin = options_.origin;
-  if (uri.substr(0, origin.size()) != origin) return false;
-  return uri.size() == origin.size() || uri[origin.size()] == '/' || uri[origin.size()] == '?' ||
-         uri[origin.size()] == '#';
-}
+bool Shell::is_own_uri(std::string_view uri) const { return within_origin(uri, options_.origin); }
 
 std::vector<std::string> languages_from_locale(std::span<const std::string> locale_names) {
   std::vector<std::string> out;
