@@ -1,8 +1,7 @@
 // A stand-in for the accounting service: just enough of its HTTPS interface for the native client
-// to be tested end to end, plus a plain-HTTP control port on loopback through which a test scripts
-// faults, manages accounts and sessions, and reads the log of every request the service received.
+// to be tested end to end. A test scripts faults, manages accounts and sessions and reads the log
+// of every request the service received through `order` (see main.mjs).
 import { createServer as createHttpsServer } from 'node:https';
-import { createServer as createHttpServer } from 'node:http';
 import { randomBytes } from 'node:crypto';
 import { generateKeypair, openRequest, sealReply } from './envelope.mjs';
 
@@ -183,33 +182,27 @@ export class AccountingService {
     }
   }
 
-  async handleControl(req, res) {
-    const body = await readBody(req);
-    const value = body.length ? JSON.parse(body.toString('utf8')) : null;
-    const route = `${req.method} ${rawPathname(req.url)}`;
-    switch (route) {
-      case 'GET /log': return json(res, 200, this.log);
-      case 'DELETE /log': this.log = []; return json(res, 200, null);
-      case 'POST /faults': this.faults.push(...[].concat(value)); return json(res, 200, null);
-      case 'DELETE /faults': this.faults = []; return json(res, 200, null);
-      case 'POST /accounts': this.accounts.set(value.username, value.password); return json(res, 200, null);
-      case 'POST /sessions/expire': this.sessions.clear(); return json(res, 200, null);
-      case 'GET /server-key': return json(res, 200, { public_key: this.keypair.publicKey.toString('base64') });
-      default: return json(res, 404, { error: `no control route ${route}` });
+  // One order of a test (see main.mjs); answers the order's value.
+  order(order) {
+    switch (order.op) {
+      case 'log': return this.log;
+      case 'clear_log': this.log = []; return null;
+      case 'fault': this.faults.push(...[].concat(order.fault)); return null;
+      case 'clear_faults': this.faults = []; return null;
+      case 'account': this.accounts.set(order.username, order.password); return null;
+      case 'expire_sessions': this.sessions.clear(); return null;
+      case 'server_key': return this.keypair.publicKey.toString('base64');
+      default: throw new Error(`unknown order ${order.op}`);
     }
   }
 
   async start() {
-    const listen = (server) =>
-      new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server.address().port)));
     this.server = createHttpsServer(this.tls, (req, res) => this.handle(req, res));
-    this.control = createHttpServer((req, res) =>
-      this.handleControl(req, res).catch((e) => json(res, 400, { error: String(e?.message ?? e) })));
-    return { port: await listen(this.server), control: await listen(this.control) };
+    await new Promise((resolve) => this.server.listen(0, '127.0.0.1', resolve));
+    return this.server.address().port;
   }
 
   close() {
     this.server?.close();
-    this.control?.close();
   }
 }
