@@ -7,6 +7,7 @@
 // A small stand-in for std::expected (C++23), which this toolchain's C++20 mode lacks.
 
 #include <cassert>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -60,18 +61,18 @@ class [[nodiscard]] Result<void, E> {
   Result() = default;
   template <class F>
     requires std::is_constructible_v<E, F&&>
-  Result(Err<F> e) : error_(E(std::move(e.error))), failed_(true) {}  // NOLINT
+  Result(Err<F> e) : error_(E(std::move(e.error))) {}  // NOLINT
 
-  bool ok() const noexcept { return !failed_; }
+  bool ok() const noexcept { return !error_.has_value(); }
   explicit operator bool() const noexcept { return ok(); }
 
-  E& error() & { assert(failed_); return error_; }
-  const E& error() const& { assert(failed_); return error_; }
-  E&& error() && { assert(failed_); return std::move(error_); }
+  E& error() & { assert(!ok()); return *error_; }
+  const E& error() const& { assert(!ok()); return *error_; }
+  E&& error() && { assert(!ok()); return std::move(*error_); }
 
  private:
-  E error_{};
-  bool failed_ = false;
+  // Optional, so that an error type need not be default-constructible.
+  std::optional<E> error_;
 };
 
 using Status = Result<void, std::string>;

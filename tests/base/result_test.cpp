@@ -45,5 +45,19 @@ TEST(Status, DefaultIsSuccess) {
   EXPECT_EQ(failed.error(), "no");
 }
 
+// An error type without a default constructor (such as one built only by named factories).
+struct NamedError {
+  explicit NamedError(int c) : code(c) {}
+  int code;
+};
+
+TEST(Status, ErrorNeedNotBeDefaultConstructible) {
+  Result<void, NamedError> ok;
+  Result<void, NamedError> failed = Err{NamedError(3)};
+  EXPECT_TRUE(ok);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().code, 3);
+}
+
 }  // namespace
 }  // namespace quorvel
