@@ -1,0 +1,195 @@
+#include "backend/accounting_client.hpp"
+
+#include <chrono>
+
+#include "backend/content_disposition.hpp"
+#include "backend/envelope.hpp"
+#include "backend/set_cookie.hpp"
+#include "backend/text.hpp"
+#include "net/status_text.hpp"
+#include "wire/json_writer.hpp"
+#include "wire/request_bodies.hpp"
+#include "wire/service_replies.hpp"
+
+namespace quorvel::backend {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kRequestTimeout = 20s;
+
+bool is_success(int status) { return status >= 200 && status <= 299; }
+
+// What the HTTP layer says of a reply body that did not read as the expected record.
+std::string decode_error_text(std::string_view parser_error) {
+  return "error decoding response body: " + std::string(parser_error);
+}
+
+// Read the body only of a successful reply: nobody looks at the body of any other.
+const auto kBodyOfSuccess = [](const net::ResponseHead& head) { return is_success(head.status); };
+const auto kNoBody = [](const net::ResponseHead&) { return false; };
+
+// The LoginReq's JSON, written into memory reserved up front (every byte may take six when
+// escaped), so that no growth of the buffer leaves a copy of the password behind. The record's own
+// copy is wiped here, the JSON by the envelope once sealed.
+std::string login_request_json(std::string_view username, std::string_view password) {
+  wire::LoginReq request{std::string(username), std::string(password)};
+  std::string json;
+  json.reserve(32 + 6 * (username.size() + password.size()));
+  wire::append_json(json, request);
+  crypto::wipe_secret({reinterpret_cast<std::uint8_t*>(request.password.data()), request.password.size()});
+  return json;
+}
+
+}  // namespace
+
+AccountingClient::AccountingClient(BackendEndpoints endpoints, SessionSlots& slots)
+    : endpoints_(std::move(endpoints)), slots_(slots) {}
+
+Result<net::HttpsClient, AuthError> AccountingClient::backend_client() const {
+  auto client = net::HttpsClient::build(
+      {.tls = net::tls_client_config(endpoints_.extra_anchor_file), .request_timeout = kRequestTimeout});
+  if (!client) return Err{AuthError::transport(std::move(client).error())};
+  return std::move(client).value();
+}
+
+std::string AccountingClient::url(Backend backend, std::string_view path) const {
+  const auto& base = backend == Backend::Orbentis ? endpoints_.orbentis_url : endpoints_.solvarin_url;
+  return base + std::string(path);
+}
+
+Result<std::string, AuthError> AccountingClient::fetch_server_pubkey(Backend backend) const {
+  if (auto cached = slots_.cached_server_key(backend)) return std::move(*cached);
+
+  auto client = backend_client();
+  if (!client) return Err{std::move(client).error()};
+  auto response = client->send(net::Request::get(url(backend, "/api/crypto/server-pubkey")), kBodyOfSuccess);
+  if (!response) return Err{AuthError::transport(net::http_error_text(response.error()))};
+  if (!is_success(response->status())) {
+    return Err{AuthError::unexpected("server-pubkey HTTP " + net::status_text(response->status()))};
+  }
+  auto wrap = wire::read_json<wire::PubkeyWrap>(response->body);
+  if (!wrap) return Err{AuthError::unexpected(decode_error_text(wrap.error()))};
+  slots_.cache_server_key(backend, wrap->public_key);
+  return std::move(wrap->public_key);
+}
+
+Result<void, AuthError> AccountingClient::backend_login(Backend backend, std::string_view username,
+                                                         std::string_view password) const {
+  auto server_key = fetch_server_pubkey(backend);
+  if (!server_key) return Err{std::move(server_key).error()};
+  const auto keypair = generate_client_keypair();
+  auto envelope = encrypt_request(*server_key, login_request_json(username, password), keypair);
+  if (!envelope) return Err{AuthError::unexpected(std::move(envelope).error())};
+
+  auto client = backend_client();
+  if (!client) return Err{std::move(client).error()};
+  // The reply of a log-in is no envelope and is never read.
+  auto response = client->send(
+      net::Request::post(url(backend, "/auth/login"), net::JsonBody{write_enc_request(*envelope)}), kNoBody);
+  if (!response) return Err{AuthError::transport(net::http_error_text(response.error()))};
+
+  std::string cookie;
+  for (auto value : response->head.header_values("Set-Cookie")) {
+    if (auto pair = set_cookie_pair(value)) {
+      if (!cookie.empty()) cookie += "; ";
+      cookie += *pair;
+    }
+  }
+
+  const int status = response->status();
+  if (status == 401) return Err{AuthError::forbidden()};
+  if (!is_success(status)) return Err{AuthError::unexpected("Login HTTP " + net::status_text(status))};
+  if (cookie.empty()) return Err{AuthError::unexpected("Login ohne Set-Cookie")};
+  slots_.set_session_cookie(backend, std::move(cookie));
+  slots_.store_credentials(backend, Credentials{std::string(username), crypto::SecretBytes::copy_of(password)});
+  return {};
+}
+
+bool AccountingClient::ensure_session(Backend backend) const {
+  if (auto cookie = slots_.get_session_cookie(backend)) {
+    if (auto client = backend_client()) {
+      auto response = client->send(net::Request::get(url(backend, "/api/session")).header("Cookie", *cookie),
+                                   kBodyOfSuccess);
+      if (response && is_success(response->status())) {
+        auto info = wire::read_json<wire::SessionInfo>(response->body);
+        if (info && !info->username.empty()) return true;
+      }
+    }
+  }
+  // The copy of the password is wiped when `credentials` goes, whatever the log-in answered.
+  auto credentials = slots_.copy_credentials(backend);
+  if (!credentials) return false;
+  return backend_login(backend, credentials->username, credentials->password.text()).ok();
+}
+
+Result<void, AuthError> AccountingClient::post_encrypted_text(Backend backend, std::string_view path,
+                                                               std::string request_json,
+                                                               const std::function<Status(std::string_view)>& read) const {
+  auto server_key = fetch_server_pubkey(backend);
+  if (!server_key) return Err{std::move(server_key).error()};
+  const auto keypair = generate_client_keypair();
+  auto envelope = encrypt_request(*server_key, std::move(request_json), keypair);
+  if (!envelope) return Err{AuthError::unexpected(std::move(envelope).error())};
+  // Sealed once: a resend after a 401 carries exactly these bytes.
+  const std::string body = write_enc_request(*envelope);
+  const std::string target = url(backend, path);
+
+  bool resent = false;
+  for (;;) {
+    auto cookie = slots_.get_session_cookie(backend);
+    if (!cookie) return Err{AuthError::forbidden()};
+    auto client = backend_client();
+    if (!client) return Err{std::move(client).error()};
+    auto response = client->send(net::Request::post(target, net::JsonBody{body}).header("Cookie", *cookie),
+                                 kBodyOfSuccess);
+    if (!response) {
+      const auto& error = response.error();
+      if (error.stage == net::HttpError::Stage::Body) return Err{AuthError::unexpected(net::http_error_text(error))};
+      return Err{AuthError::transport(net::http_error_text(error))};
+    }
+    const int status = response->status();
+    if (status == 401) {
+      if (resent) return Err{AuthError::forbidden()};
+      resent = true;
+      if (!ensure_session(backend)) return Err{AuthError::forbidden()};
+      continue;
+    }
+    if (!is_success(status)) return Err{AuthError::unexpected("HTTP " + net::status_text(status))};
+
+    auto sealed = wire::read_json<wire::EncResponse>(response->body);
+    if (!sealed) return Err{AuthError::unexpected(decode_error_text(sealed.error()))};
+    auto text = decrypt_response(keypair, {sealed->ct_base64, sealed->nonce_base64, sealed->data_base64});
+    std::string failure;
+    if (!text) {
+      failure = std::move(text).error();
+    } else if (auto opened = read(*text); !opened) {
+      failure = "JSON parse: " + opened.error();
+    } else {
+      return {};
+    }
+    // A reply that does not open may mean the server has a new key: fetch it again next time.
+    slots_.clear_server_key(backend);
+    return Err{AuthError::unexpected(std::move(failure))};
+  }
+}
+
+Result<Download, AuthError> AccountingClient::download_file(Backend backend, std::string_view path) const {
+  auto cookie = slots_.get_session_cookie(backend);
+  if (!cookie) return Err{AuthError::forbidden()};
+  auto client = backend_client();
+  if (!client) return Err{std::move(client).error()};
+  auto response = client->send(net::Request::get(url(backend, path)).header("Cookie", *cookie), kBodyOfSuccess);
+  if (!response) return Err{AuthError::transport(net::http_error_text(response.error()))};
+  const int status = response->status();
+  if (status == 401) return Err{AuthError::forbidden()};
+  if (!is_success(status)) return Err{AuthError::unexpected("HTTP " + net::status_text(status))};
+
+  Download download{std::move(response->body), std::nullopt};
+  if (auto disposition = response->head.header("Content-Disposition"); disposition && is_plain_header_text(*disposition)) {
+    download.proposed_name = filename_from_content_disposition(*disposition);
+  }
+  return download;
+}
+
+}  // namespace quorvel::backend

@@ -1,0 +1,81 @@
+#pragma once
+// The client of the accounting back ends. Every request gets a new HTTPS client (the program's
+// TLS settings, a 20-second limit for the whole exchange); what outlives a request lives in the
+// session slots. All calls block the calling task and may run on many tasks at once.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "backend/session_slots.hpp"
+#include "base/result.hpp"
+#include "identity/auth_error.hpp"
+#include "net/https_client.hpp"
+
+namespace quorvel::backend {
+
+using identity::AuthError;
+
+// Where the back ends are: https URLs of scheme and host, without a trailing '/'.
+struct BackendEndpoints {
+  std::string orbentis_url;
+  std::string solvarin_url;
+  // A PEM file of trust anchors added to the built-in ones (tests and local development only).
+  std::string extra_anchor_file;
+};
+
+// What a download brought: the whole file, and the name the server proposed for it.
+struct Download {
+  std::string bytes;
+  std::optional<std::string> proposed_name;
+};
+
+class AccountingClient {
+ public:
+  explicit AccountingClient(BackendEndpoints endpoints, SessionSlots& slots = session_slots());
+
+  // The back end's Kyber-1024 public key (Base64), from the cache when it holds one.
+  Result<std::string, AuthError> fetch_server_pubkey(Backend backend) const;
+
+  // Opens a cookie session with the credentials sealed in the envelope; on success the cookie and
+  // the credentials are kept for later requests and silent re-logins.
+  Result<void, AuthError> backend_login(Backend backend, std::string_view username, std::string_view password) const;
+
+  // Whether the back end confirms the session, after at most one silent re-login with the stored
+  // credentials. Never fails: every problem counts as no usable session.
+  bool ensure_session(Backend backend) const;
+
+  // Seals the request record's JSON, posts it with the session cookie (after a 401 once more, the
+  // same bytes, once the session has been confirmed) and opens the reply. `read` turns the opened
+  // text into the reply record or answers the parser's error text.
+  template <class Reply, class Reader>
+  Result<Reply, AuthError> post_encrypted(Backend backend, std::string_view path, std::string request_json,
+                                          Reader&& read) const {
+    std::optional<Reply> reply;
+    auto sent = post_encrypted_text(backend, path, std::move(request_json), [&](std::string_view text) -> Status {
+      auto parsed = read(text);
+      if (!parsed) return Err{std::move(parsed).error()};
+      reply.emplace(std::move(parsed).value());
+      return {};
+    });
+    if (!sent) return Err{std::move(sent).error()};
+    return std::move(*reply);
+  }
+
+  // The untyped form of post_encrypted.
+  Result<void, AuthError> post_encrypted_text(Backend backend, std::string_view path, std::string request_json,
+                                              const std::function<Status(std::string_view)>& read) const;
+
+  // GET of a document with the session cookie; no session check and no resend.
+  Result<Download, AuthError> download_file(Backend backend, std::string_view path) const;
+
+ private:
+  Result<net::HttpsClient, AuthError> backend_client() const;
+  std::string url(Backend backend, std::string_view path) const;
+
+  BackendEndpoints endpoints_;
+  SessionSlots& slots_;
+};
+
+}  // namespace quorvel::backend

@@ -1,0 +1,44 @@
+#pragma once
+// The simulated accounting service (tests/peers/accounting) for one test, with the orders the
+// tests use and its request log read back as records.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backend/accounting_client.hpp"
+#include "peer_process.hpp"
+
+namespace quorvel::backend::testing {
+
+struct LoggedRequest {
+  std::string method;
+  std::string url;  // the request target exactly as it arrived
+  std::optional<std::string> cookie;
+  std::string body;
+  std::optional<std::string> plaintext;  // what an envelope held, when the service opened one
+};
+
+class AccountingPeer {
+ public:
+  // One account: anna / geheim.
+  AccountingPeer();
+
+  BackendEndpoints endpoints() const;
+  std::string base_url() const;
+
+  // A fault as main.mjs describes it (a JSON object text).
+  void fault(const std::string& fault_json);
+  void expire_sessions();
+  std::vector<LoggedRequest> log();
+  void clear_log();
+  std::string server_key();
+
+ private:
+  quorvel::testing::PeerProcess process_;
+};
+
+// How many logged requests have this method and path (the query left out).
+int count_requests(const std::vector<LoggedRequest>& log, const std::string& method, const std::string& path);
+
+}  // namespace quorvel::backend::testing
