@@ -14,9 +14,6 @@ class AuthError {
   // The order is the tag order; it is part of the error's identity, not just a list.
   enum class Kind : std::uint8_t { Transport, InvalidCredentials, Forbidden, KeyExchange, Unexpected };
 
-  // Unexpected with an empty payload; only there so that an error can sit in a Result.
-  AuthError() : kind_(Kind::Unexpected) {}
-
   static AuthError transport(std::string detail) { return {Kind::Transport, std::move(detail)}; }
   static AuthError invalid_credentials() { return {Kind::InvalidCredentials, {}}; }
   static AuthError forbidden() { return {Kind::Forbidden, {}}; }
