@@ -15,9 +15,9 @@ std::optional<std::string> text_member(const wire::Value& entry, std::string_vie
 
 }  // namespace
 
-AccountingPeer::AccountingPeer()
-    : process_(quorvel::testing::PeerProcess::start(
-          "tests/peers/accounting/main.mjs", {"--pki", quorvel::testing::test_pki_dir(), "--account", "anna:geheim"})) {}
+AccountingPeer::AccountingPeer(const std::string& account)
+    : process_(quorvel::testing::PeerProcess::start("tests/peers/accounting/main.mjs",
+                                                    {"--pki", quorvel::testing::test_pki_dir(), "--account", account})) {}
 
 std::string AccountingPeer::base_url() const { return "https://127.0.0.1:" + std::to_string(process_.port()); }
 

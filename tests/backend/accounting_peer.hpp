@@ -21,8 +21,8 @@ struct LoggedRequest {
 
 class AccountingPeer {
  public:
-  // One account: anna / geheim.
-  AccountingPeer();
+  // One account, "name:password".
+  explicit AccountingPeer(const std::string& account = "anna:geheim");
 
   BackendEndpoints endpoints() const;
   std::string base_url() const;

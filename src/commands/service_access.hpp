@@ -1,0 +1,22 @@
+#pragma once
+// The clients of the two services as the commands build them from the settings, anew for every
+// command call.
+
+#include "app/app_handle.hpp"
+#include "backend/accounting_client.hpp"
+#include "identity/identity_client.hpp"
+
+namespace quorvel::commands {
+
+inline identity::IdentityConfig identity_config(const app::AppHandle& app) {
+  const auto& s = app.settings();
+  return {s.miravex_url, s.miravex_addr, s.miravex_port, std::string(s.app_key.reveal()), s.extra_ca};
+}
+
+// Over the process-wide session slots.
+inline backend::AccountingClient accounting_client(const app::AppHandle& app) {
+  const auto& s = app.settings();
+  return backend::AccountingClient({s.orbentis_url, s.solvarin_url, s.extra_ca});
+}
+
+}  // namespace quorvel::commands
