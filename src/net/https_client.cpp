@@ -166,6 +166,9 @@ Result<ResponseHead, HttpError> HttpsClient::exchange(const Request& request,
 
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_buffer);
   curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
+  // Paths go out exactly as built: dot segments are never squashed, so an encoded page value can
+  // never be turned into a step up the path.
+  curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
   // Only HTTPS, never anything the URL text might pick (file:, http:, ...).
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
   curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");

@@ -167,6 +167,10 @@ TEST_F(DownloadsFromThePeer, PathValuesStayOneSegment) {
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[1].url, path) << value;
   }
+  // What a path holds goes out unchanged: no dot segment is squashed on the way.
+  peer_.clear_log();
+  ASSERT_TRUE(fetch("/api/test/download/x/../y/./z"));
+  EXPECT_EQ(peer_.log().at(1).url, "/api/test/download/x/../y/./z");
 }
 
 }  // namespace
