@@ -54,8 +54,12 @@ class LoginCommands : public ::testing::Test {
     ::setenv("HOME", home_.c_str(), 1);
     ::unsetenv("XDG_CONFIG_HOME");
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    session_slots().clear_backend_session(Backend::Solvarin);
-    session_slots().clear_backend_session(Backend::Orbentis);
+    // The slots are the process's: a test run in the same process as another must not find the
+    // session or the server key of another test's service.
+    for (auto backend : {Backend::Solvarin, Backend::Orbentis}) {
+      session_slots().clear_backend_session(backend);
+      session_slots().clear_server_key(backend);
+    }
   }
   void TearDown() override { fs::remove_all(home_); }
 
