@@ -25,6 +25,12 @@ std::string decode_error_text(std::string_view parser_error) {
   return "error decoding response body: " + std::string(parser_error);
 }
 
+// No answer at all is a transport failure; a reply whose body broke off is an unexpected answer.
+AuthError sending_error(const net::HttpError& error) {
+  if (error.stage == net::HttpError::Stage::Body) return AuthError::unexpected(net::http_error_text(error));
+  return AuthError::transport(net::http_error_text(error));
+}
+
 // Read the body only of a successful reply: nobody looks at the body of any other.
 const auto kBodyOfSuccess = [](const net::ResponseHead& head) { return is_success(head.status); };
 const auto kNoBody = [](const net::ResponseHead&) { return false; };
@@ -64,7 +70,7 @@ Result<std::string, AuthError> AccountingClient::fetch_server_pubkey(Backend bac
   auto client = backend_client();
   if (!client) return Err{std::move(client).error()};
   auto response = client->send(net::Request::get(url(backend, "/api/crypto/server-pubkey")), kBodyOfSuccess);
-  if (!response) return Err{AuthError::transport(net::http_error_text(response.error()))};
+  if (!response) return Err{sending_error(response.error())};
   if (!is_success(response->status())) {
     return Err{AuthError::unexpected("server-pubkey HTTP " + net::status_text(response->status()))};
   }
@@ -143,11 +149,7 @@ Result<void, AuthError> AccountingClient::post_encrypted_text(Backend backend, s
     if (!client) return Err{std::move(client).error()};
     auto response = client->send(net::Request::post(target, net::JsonBody{body}).header("Cookie", *cookie),
                                  kBodyOfSuccess);
-    if (!response) {
-      const auto& error = response.error();
-      if (error.stage == net::HttpError::Stage::Body) return Err{AuthError::unexpected(net::http_error_text(error))};
-      return Err{AuthError::transport(net::http_error_text(error))};
-    }
+    if (!response) return Err{sending_error(response.error())};
     const int status = response->status();
     if (status == 401) {
       if (resent) return Err{AuthError::forbidden()};

@@ -1,13 +1,11 @@
 #pragma once
-// The few text operations that file names, header values and decrypted replies need: UTF-8
-// checks, trimming of white space as Unicode defines it, and control characters.
+// The few text operations that file names and header values need: lossy UTF-8, trimming of white
+// space as Unicode defines it, and control characters.
 
 #include <string>
 #include <string_view>
 
 namespace quorvel::backend {
-
-bool is_valid_utf8(std::string_view bytes);
 
 // Every byte that does not start a valid sequence becomes U+FFFD.
 std::string lossy_utf8(std::string_view bytes);

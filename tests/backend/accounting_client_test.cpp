@@ -341,6 +341,20 @@ TEST_F(AccountingClientTest, RepliesThatDoNotOpen) {
   EXPECT_EQ(count_requests(peer_.log(), "GET", "/api/crypto/server-pubkey"), 1);
 }
 
+TEST_F(AccountingClientTest, ABodyThatBreaksOffIsAnUnexpectedAnswerButADownloadsTransportError) {
+  sign_in();
+  peer_.fault(R"({"path":"/api/test/echo","times":1,"cut_body":true})");
+  EXPECT_EQ(echo().error().kind(), Kind::Unexpected);
+  EXPECT_TRUE(slots_.cached_server_key(Backend::Solvarin).has_value());
+
+  peer_.fault(R"({"path":"/api/test/download/","times":1,"cut_body":true})");
+  EXPECT_EQ(client_.download_file(Backend::Solvarin, "/api/test/download/1").error().kind(), Kind::Transport);
+
+  slots_.clear_server_key(Backend::Solvarin);
+  peer_.fault(R"({"path":"/api/crypto/server-pubkey","times":1,"cut_body":true})");
+  EXPECT_EQ(client_.fetch_server_pubkey(Backend::Solvarin).error().kind(), Kind::Unexpected);
+}
+
 TEST_F(AccountingClientTest, AReplyOfTheWrongRecordIsAParseError) {
   sign_in();
   auto reply = client_.post_encrypted<wire::Value>(Backend::Solvarin, "/api/test/echo", "{}",

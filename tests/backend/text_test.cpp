@@ -5,25 +5,21 @@
 namespace quorvel::backend {
 namespace {
 
-TEST(Text, Utf8ValidityAndLossyConversion) {
+TEST(Text, LossyUtf8ReplacesEveryByteThatStartsNoValidSequence) {
   const struct {
     std::string bytes;
-    bool valid;
     std::string lossy;
   } cases[] = {
-      {"Grüße", true, "Grüße"},
-      {"\xF0\x9F\x93\x84", true, "\xF0\x9F\x93\x84"},
-      {"a\xFF" "b", false, "a\xEF\xBF\xBD" "b"},
-      {"\xC3", false, "\xEF\xBF\xBD"},
-      {"\xC0\xAF", false, "\xEF\xBF\xBD\xEF\xBF\xBD"},          // overlong '/'
-      {"\xED\xA0\x80", false, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
-      {"\xF4\x90\x80\x80", false, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-      {"", true, ""},
+      {"Grüße", "Grüße"},
+      {"\xF0\x9F\x93\x84", "\xF0\x9F\x93\x84"},
+      {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},
+      {"\xC3", "\xEF\xBF\xBD"},
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},          // overlong '/'
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
+      {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"", ""},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << c.bytes;
-    EXPECT_EQ(lossy_utf8(c.bytes), c.lossy) << c.bytes;
-  }
+  for (const auto& c : cases) EXPECT_EQ(lossy_utf8(c.bytes), c.lossy) << c.bytes;
 }
 
 TEST(Text, TrimsUnicodeWhitespaceOnly) {

@@ -15,6 +15,7 @@
 //   status, body, content_type   answer this instead of the route (body may be empty)
 //   headers                      header values that replace the route's own (null removes one;
 //                                a text is sent as Latin-1, so any byte can be written)
+//   cut_body                     answer 200 and break the connection off inside the body
 //   expire_sessions              end every session before the request is handled
 //   set_cookie                   the log-in's Set-Cookie values; "{sid}" stands for the session id
 //   plaintext_hex                an encrypted route seals these bytes instead of its reply

@@ -166,6 +166,13 @@ export class AccountingService {
         return writeHead(status, merged);
       };
     }
+    if (fault?.cut_body) {
+      // The head promises more than ever comes: the connection breaks off inside the body.
+      res.writeHead(200, { 'Content-Type': 'application/json', 'Content-Length': '1000' });
+      res.write('{"cut":');
+      setTimeout(() => res.socket?.destroy(), 50);
+      return;
+    }
     if (fault?.status !== undefined) {
       res.writeHead(fault.status, fault.content_type ? { 'Content-Type': fault.content_type } : {});
       return res.end(fault.body ?? '');
