@@ -70,9 +70,13 @@ class AccountingClient {
   // GET of a document with the session cookie; no session check and no resend.
   Result<Download, AuthError> download_file(Backend backend, std::string_view path) const;
 
- private:
+  // For requests that carry the session cookie alone (the receipt upload and deletion): a new
+  // client for one request, the full URL of a path, and the back end's current cookie.
   Result<net::HttpsClient, AuthError> backend_client() const;
   std::string url(Backend backend, std::string_view path) const;
+  std::optional<std::string> session_cookie(Backend backend) const { return slots_.get_session_cookie(backend); }
+
+ private:
 
   BackendEndpoints endpoints_;
   SessionSlots& slots_;
