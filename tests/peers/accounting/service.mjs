@@ -204,7 +204,13 @@ export class AccountingService {
   }
 
   async start() {
-    this.server = createHttpsServer(this.tls, (req, res) => this.handle(req, res));
+    this.server = createHttpsServer(this.tls, (req, res) =>
+      this.handle(req, res).catch((e) => {
+        // A client that went away mid-request must not end the service.
+        process.stderr.write(`request failed: ${e?.stack ?? e}\n`);
+        res.destroy();
+      }));
+    this.server.on('tlsClientError', () => {});
     await new Promise((resolve) => this.server.listen(0, '127.0.0.1', resolve));
     return this.server.address().port;
   }
