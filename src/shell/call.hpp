@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/invocation.hpp"
+#include "wire/json_writer.hpp"
 
 namespace quorvel::shell {
 
@@ -30,27 +31,9 @@ using Reply = std::function<void(Answer)>;
 
 // The JSON string of `text`: how a refusal or an error text travels as a rejection value.
 inline std::string json_string(std::string_view text) {
-  static constexpr char hex[] = "0123456789abcdef";
-  std::string out = "\"";
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (u < 0x20) {
-          out += "\\u00";
-          out += hex[u >> 4];
-          out += hex[u & 15];
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
+  std::string out;
+  wire::append_string(out, text);
+  return out;
 }
 
 inline Answer rejection(std::string_view text) { return Answer{false, json_string(text)}; }

@@ -2,7 +2,6 @@
 // dispatcher, plus three test commands that echo their arguments, emit an event from a worker
 // thread and print the page's report to standard output.
 
-#include <charconv>
 #include <cstdio>
 #include <iostream>
 #include <thread>
@@ -13,6 +12,7 @@
 #include "desktop/setup_hook.hpp"
 #include "desktop/window_dispatcher.hpp"
 #include "desktop/window_program.hpp"
+#include "wire/json_writer.hpp"
 
 namespace quorvel::desktop {
 extern const PageFileTable smoke_pages;
@@ -21,32 +21,6 @@ extern const PageFileTable smoke_pages;
 namespace {
 
 using namespace quorvel;
-
-std::string json_of(const wire::Value& v) {
-  struct Writer {
-    std::string operator()(wire::Null) const { return "null"; }
-    std::string operator()(bool b) const { return b ? "true" : "false"; }
-    std::string operator()(std::uint64_t u) const { return std::to_string(u); }
-    std::string operator()(std::int64_t i) const { return std::to_string(i); }
-    std::string operator()(double d) const {
-      char buf[64];
-      auto r = std::to_chars(buf, buf + sizeof buf, d);
-      return std::string(buf, r.ptr);
-    }
-    std::string operator()(const std::string& s) const { return shell::json_string(s); }
-    std::string operator()(const wire::Array& a) const {
-      std::string out = "[";
-      for (const auto& item : a) out += (out.size() > 1 ? "," : "") + json_of(item);
-      return out + "]";
-    }
-    std::string operator()(const wire::Object& o) const {
-      std::string out = "{";
-      for (const auto& [k, item] : o) out += (out.size() > 1 ? "," : "") + shell::json_string(k) + ":" + json_of(item);
-      return out + "}";
-    }
-  };
-  return std::visit(Writer{}, v.storage());
-}
 
 std::string text_member(const app::InvokeArguments& args, std::string_view key) {
   const auto* value = std::get_if<wire::Value>(&args);
@@ -66,7 +40,7 @@ int main() {
       if (const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&args)) {
         reply({true, "{\"bytes\":" + std::to_string(bytes->size()) + "}"});
       } else {
-        reply({true, json_of(std::get<wire::Value>(args))});
+        reply({true, wire::write_value(std::get<wire::Value>(args))});
       }
     } else if (command == "smoke_emit") {
       std::thread([events, event = text_member(args, "event"), payload = text_member(args, "payload")] {
