@@ -1,7 +1,8 @@
 // Test host for the desktop smoke test: the window program with a test page and the program's
-// dispatcher, plus three test commands that echo their arguments, emit an event from a worker
-// thread and print the page's report to standard output.
+// dispatcher, plus test commands that echo their arguments, emit an event from a worker thread,
+// answer from a worker after a delay and print the page's report to standard output.
 
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <thread>
@@ -47,6 +48,16 @@ int main() {
         events->emit(event, payload);
       }).detach();
       reply({true, "null"});
+    } else if (command == "smoke_later") {
+      // Answers from a worker after a while: the page may have gone or navigated by then.
+      const auto* value = std::get_if<wire::Value>(&args);
+      const auto* ms = value ? value->find("ms") : nullptr;
+      const auto delay = std::chrono::milliseconds(ms && ms->is_unsigned() ? ms->as_unsigned() : 0);
+      std::thread([events, reply = std::move(reply), delay] {
+        std::this_thread::sleep_for(delay);
+        events->emit("smoke:late", "late");
+        reply({true, "\"late\""});
+      }).detach();
     } else if (command == "smoke_report") {
       std::cout << "SMOKE-REPORT " << text_member(args, "report") << std::endl;
       reply({true, "null"});

@@ -62,6 +62,7 @@ const text = fs.readFileSync(file, "utf8");
 const report = JSON.parse(text.slice(text.indexOf("SMOKE-REPORT ") + 13).split("\n")[0]);
 const expected = {
   page_object: "object",
+  reloaded_while_pending: "yes",
   language: "ro-RO",
   stored_before: run === "1" ? null : "kept",
   current_user: { value: null },
@@ -103,5 +104,5 @@ for run in 1 2; do
   screenshot_not_blank "$id" "$art/smoke-host-$run.png"
   close_and_expect_0 "$id" "$pid" "the test host"
   check_report "$out" "$run" || fail "the test page's report differs (run $run), see $out"
-  echo "test page, run $run: invoke, refusals, event from a worker, hash-less script blocked, storage kept"
+  echo "test page, run $run: invoke, refusals, event from a worker, hash-less script blocked, storage kept, late answers after a reload and a close"
 done

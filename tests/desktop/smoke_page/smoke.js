@@ -5,6 +5,15 @@ window.smoke_run = async () => {
   const timeout = (ms, what) => new Promise((_, reject) => setTimeout(() => reject(`timed out: ${what}`), ms));
   const settle = (promise) => promise.then((value) => ({ value }), (rejected) => ({ rejected }));
   try {
+    // First load: leave calls pending and load the page anew; their answers and events reach a
+    // page that is gone.
+    if (sessionStorage.getItem("quorvel.smoke.reloaded") === null) {
+      sessionStorage.setItem("quorvel.smoke.reloaded", "yes");
+      for (const ms of [0, 50, 300]) host.core.invoke("smoke_later", { ms });
+      window.location.reload();
+      return;
+    }
+    report.reloaded_while_pending = sessionStorage.getItem("quorvel.smoke.reloaded");
     report.language = navigator.language;
     report.stored_before = localStorage.getItem("quorvel.smoke");
     localStorage.setItem("quorvel.smoke", "kept");
@@ -62,5 +71,7 @@ window.smoke_run = async () => {
     report.error = String(thrown);
   }
   document.getElementById("status").textContent = "smoke page: done";
+  // Still pending when the window closes: the program must end with 0 all the same.
+  for (const ms of [0, 100, 200, 500, 1000]) host.core.invoke("smoke_later", { ms });
   await host.core.invoke("smoke_report", { report: JSON.stringify(report) });
 };
