@@ -85,6 +85,7 @@ describe("number_source", () => {
     ["the last of repeated members", '{"verlauf":{"iv":1},"verlauf":{"iv":2.5}}', ["verlauf", "iv"], "2.5"],
     ["a key written with escapes", '{"verlauf":{"\\u0069v":4}}', ["verlauf", "iv"], "4"],
     ["a member hidden in a string", '{"verlauf":{"s":"\\"iv\\":9","iv":1}}', ["verlauf", "iv"], "1"],
+    ["past a string of millions of characters", `{"live":"\\"${"x".repeat(12_000_000)}\\"","verlauf":{"iv":7}}`, ["verlauf", "iv"], "7"],
     ["not a number", '{"verlauf":{"iv":"30"}}', ["verlauf", "iv"], undefined],
     ["missing", '{"verlauf":{"series":[]}}', ["verlauf", "iv"], undefined],
     ["at the wrong depth", '{"iv":3,"verlauf":{"x":{"iv":4}}}', ["verlauf", "iv"], undefined],

@@ -2,7 +2,6 @@
 // same number; where the way a number is written matters, its literal is read here.
 
 const WS = /[ \t\n\r]*/y;
-const STRING = /"(?:[^"\\]|\\.)*"/y;
 const NUMBER = /-?(?:0|[1-9][0-9]*)(?:\.[0-9]+)?(?:[eE][+-]?[0-9]+)?/y;
 const WORD = /true|false|null/y;
 
@@ -25,6 +24,23 @@ class Walker {
   }
 
   /**
+   * Skips one string and gives its source. Scanned by hand: a regular expression that steps
+   * character by character gives up on strings of a million or more characters in the web view.
+   */
+  private string(): string {
+    const start = this.at;
+    let at = start + 1;
+    for (;;) {
+      const c = this.text.charCodeAt(at);
+      if (c === 0x22) break;
+      if (Number.isNaN(c)) throw new SyntaxError(`unexpected JSON at ${start}`);
+      at += c === 0x5c ? 2 : 1;
+    }
+    this.at = at + 1;
+    return this.text.slice(start, this.at);
+  }
+
+  /**
    * Skips one value. `want` is the member path still to follow inside it (null: nothing
    * wanted); at the path's end a number literal is given back as written.
    */
@@ -42,7 +58,7 @@ class Walker {
         if (this.text[this.at++] === "]") return undefined;
       }
     }
-    if (c === '"') return void this.match(STRING);
+    if (c === '"') return void this.string();
     if (c === "-" || (c >= "0" && c <= "9")) {
       const literal = this.match(NUMBER);
       return want !== null && want.length === 0 ? literal : undefined;
@@ -59,7 +75,7 @@ class Walker {
     if (this.text[this.at] === "}") return void this.at++;
     for (;;) {
       this.space();
-      const key = JSON.parse(this.match(STRING)) as string;
+      const key = JSON.parse(this.string()) as string;
       this.space();
       this.at++; // ':'
       const inner = want !== null && want.length > 0 && key === want[0];
