@@ -1,5 +1,6 @@
 import { describe, expect, test } from "vitest";
 import { read_gateway_state } from "../src/netz/gateway_state";
+import { on_stream_error, type StreamCells } from "../src/netz/intake";
 import { number_source } from "../src/netz/json_source";
 
 const series = (extra: object = {}) => ({ key: "rx", label: "Empfang", points: [1, 2.5], ...extra });
@@ -92,5 +93,23 @@ describe("number_source", () => {
   ];
   test.each(cases)("%s", (_name, text, path, expected) => {
     expect(number_source(text, path)).toBe(expected);
+  });
+});
+
+describe("on_stream_error", () => {
+  // event handed to the listener, error line after it (it held "alt" before)
+  const cases: [string, unknown, string | undefined][] = [
+    ["a text replaces the line", { payload: "K_dev abgelaufen" }, "K_dev abgelaufen"],
+    ["the empty text is a text", { payload: "" }, ""],
+    ["a payload that is no text removes it", { payload: { code: 5 } }, undefined],
+    ["a missing payload removes it", {}, undefined],
+    ["no event object leaves it", null, "alt"],
+    ["an event that is no object leaves it", "K_dev", "alt"],
+  ];
+  test.each(cases)("%s", (_name, ev, shown) => {
+    let line: string | undefined = "alt";
+    const cells = { set_stream_error: (v: string | undefined) => (line = v) } as unknown as StreamCells;
+    on_stream_error(cells, ev as never);
+    expect(line).toBe(shown);
   });
 });

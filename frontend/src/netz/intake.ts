@@ -19,7 +19,9 @@ export function on_state_frame(cells: StreamCells, ev: HostEvent): void {
 }
 
 export function on_stream_error(cells: StreamCells, ev: HostEvent): void {
-  const payload = ev?.payload;
+  // Without an event object there is no payload to judge: the line stays as it is.
+  if (ev === null || typeof ev !== "object") return;
+  const payload = ev.payload;
   cells.set_stream_error(typeof payload === "string" ? payload : undefined);
 }
 
