@@ -67,6 +67,7 @@ const expected = {
   stored_before: run === "1" ? null : "kept",
   current_user: { value: null },
   unknown: { rejected: "Command no_such_command not found" },
+  nul_in_name: { rejected: "Command current_user\u0000x not found" },
   acl: { rejected: "Command plugin:window|set_title not allowed by ACL" },
   echo: { value: { list: [1, -2, 1.5, "ü\"\n", null, true], nested: { k: { deep: [] } } } },
   bytes: { value: { bytes: 3 } },

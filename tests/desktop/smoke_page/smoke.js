@@ -20,6 +20,8 @@ window.smoke_run = async () => {
 
     report.current_user = await settle(host.core.invoke("current_user", {}));
     report.unknown = await settle(host.core.invoke("no_such_command", {}));
+    // Names match byte for byte: one that only begins with a command name is no command.
+    report.nul_in_name = await settle(host.core.invoke("current_user\u0000x", {}));
     report.acl = await settle(host.core.invoke("plugin:window|set_title", { title: "x" }));
     report.echo = await settle(
       host.core.invoke("smoke_echo", { list: [1, -2, 1.5, "ü\"\n", null, true], nested: { k: { deep: [] } }, gone: undefined, f() {} }));
