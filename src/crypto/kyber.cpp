@@ -6,7 +6,7 @@
 namespace quorvel::crypto::kyber1024 {
 namespace {
 
-// Round-3 specification, Table 1: k = 4, eta1 = eta2 = 2, du = 11, dv = 5.
+// CRYSTALS-Kyber round-3 submission, Table 1: k = 4, eta1 = eta2 = 2, du = 11, dv = 5.
 using Params = detail::KemParams<4, 11, 5, detail::KemFlavor::kRound3>;
 using Core = detail::Kem<Params>;
 static_assert(Params::kPublicKeySize == kPublicKeySize && Params::kSecretKeySize == kSecretKeySize &&
