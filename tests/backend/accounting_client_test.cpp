@@ -40,8 +40,10 @@ TEST_F(AccountingClientTest, LoginSealsTheCredentialsAndKeepsCookieAndCredential
   ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log[0].method, "GET");
   EXPECT_EQ(log[0].url, "/api/crypto/server-pubkey");
+  EXPECT_EQ(log[0].content_type, std::nullopt);
   EXPECT_EQ(log[1].url, "/auth/login");
   EXPECT_EQ(log[1].cookie, std::nullopt);
+  EXPECT_EQ(log[1].content_type, "application/json");
   EXPECT_EQ(log[1].plaintext, R"({"username":"anna","password":"geheim"})");
   EXPECT_EQ(log[1].body.find("geheim"), std::string::npos);
 
@@ -186,6 +188,7 @@ TEST_F(AccountingClientTest, EnsureSession) {
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].url, "/api/session");
   EXPECT_EQ(log[0].cookie, slots_.get_session_cookie(Backend::Solvarin));
+  EXPECT_EQ(log[0].content_type, std::nullopt);
 
   // An ended session, or a reply that names nobody, leads to one silent log-in.
   const std::string expired_cases[] = {
@@ -205,6 +208,10 @@ TEST_F(AccountingClientTest, EnsureSession) {
     EXPECT_EQ(count_requests(log, "GET", "/api/session"), 1);
     EXPECT_EQ(count_requests(log, "POST", "/auth/login"), 1);
     EXPECT_NE(slots_.get_session_cookie(Backend::Solvarin), old_cookie);
+    // The silent log-in never sends the stale cookie along.
+    for (const auto& r : log) {
+      if (r.url == "/auth/login") EXPECT_EQ(r.cookie, std::nullopt);
+    }
   }
 
   // Extra members do not matter.
@@ -240,6 +247,7 @@ TEST_F(AccountingClientTest, EnvelopeTravelsBothWays) {
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].plaintext, c.request);
     EXPECT_EQ(log[0].cookie, slots_.get_session_cookie(Backend::Solvarin));
+    EXPECT_EQ(log[0].content_type, "application/json");
     // The body holds the four members in order, and the data is the plaintext plus a tag.
     auto body = wire::parse_value(log[0].body);
     ASSERT_TRUE(body);

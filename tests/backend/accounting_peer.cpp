@@ -47,7 +47,7 @@ std::vector<LoggedRequest> AccountingPeer::log() {
   for (const auto& entry : value->as_array()) {
     requests.push_back({text_member(entry, "method").value_or(""), text_member(entry, "url").value_or(""),
                         text_member(entry, "cookie"), text_member(entry, "body").value_or(""),
-                        text_member(entry, "plaintext")});
+                        text_member(entry, "plaintext"), text_member(entry, "content_type")});
   }
   return requests;
 }

@@ -17,6 +17,7 @@ struct LoggedRequest {
   std::optional<std::string> cookie;
   std::string body;
   std::optional<std::string> plaintext;  // what an envelope held, when the service opened one
+  std::optional<std::string> content_type;
 };
 
 class AccountingPeer {

@@ -166,6 +166,7 @@ TEST_F(DownloadsFromThePeer, PathValuesStayOneSegment) {
     const auto log = peer_.log();
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[1].url, path) << value;
+    EXPECT_EQ(log[1].content_type, std::nullopt);
   }
   // What a path holds goes out unchanged: no dot segment is squashed on the way.
   peer_.clear_log();
