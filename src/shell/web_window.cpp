@@ -1,10 +1,11 @@
 #include "shell/web_window.hpp"
 
-#include <sys/random.h>
-
+#include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
+#include "crypto/random.hpp"
 #include "shell/dispatch.hpp"
 #include "shell/js_value.hpp"
 #include "shell/page_object.hpp"
@@ -13,16 +14,13 @@
 namespace quorvel::shell {
 namespace {
 
+// The secret that only our injected page object knows: how a message proves it comes from it.
 std::string random_token() {
-  unsigned char bytes[16];
-  size_t have = 0;
-  while (have < sizeof bytes) {
-    const ssize_t n = getrandom(bytes + have, sizeof bytes - have, 0);
-    if (n > 0) have += static_cast<size_t>(n);
-  }
+  std::array<std::uint8_t, 16> bytes;
+  crypto::random_bytes(bytes);
   static constexpr char hex[] = "0123456789abcdef";
   std::string out;
-  for (unsigned char b : bytes) out += {hex[b >> 4], hex[b & 15]};
+  for (std::uint8_t b : bytes) out += {hex[b >> 4], hex[b & 15]};
   return out;
 }
 
