@@ -122,7 +122,10 @@ Result<std::string, std::string> read_anchor_file(const std::string& path) {
 
 // Replaces whatever store libcurl prepared for this connection with a fresh one that holds our
 // anchors and nothing else: no system bundle, no system directory, no OpenSSL default paths.
+// Also drops the key-log hook libcurl installs when SSLKEYLOGFILE is set in the environment: the
+// session secrets of our connections are never written anywhere.
 CURLcode on_ssl_context(CURL*, void* ssl_ctx, void* anchor_set) {
+  SSL_CTX_set_keylog_callback(static_cast<SSL_CTX*>(ssl_ctx), nullptr);
   X509_STORE* store = X509_STORE_new();
   if (store == nullptr) return CURLE_OUT_OF_MEMORY;
   if (!static_cast<const AnchorSet*>(anchor_set)->add_to(store)) {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "net/https_client.hpp"
 #include "peer_process.hpp"
@@ -102,6 +107,22 @@ TEST(TlsTrust, TheSystemStoreIsNeverConsulted) {
   unsetenv("SSL_CERT_DIR");
   ASSERT_FALSE(reply);
   EXPECT_EQ(reply.error().stage, HttpError::Stage::Send);
+}
+
+TEST(TlsSecrets, NoKeyLogEvenWhenTheEnvironmentAsksForOne) {
+  // libcurl reads the variable once, when it starts; each test runs in a process of its own.
+  char path[] = "/tmp/quorvel-keylog-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  setenv("SSLKEYLOGFILE", path, 1);
+  auto reply = fetch_from("normal", testing::test_pki_dir() + "/ca.pem");
+  unsetenv("SSLKEYLOGFILE");
+  ASSERT_TRUE(reply) << reply.error().text;
+  std::ifstream log(path);
+  const std::string written((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  std::remove(path);
+  EXPECT_EQ(written, "");
 }
 
 }  // namespace
