@@ -11,6 +11,7 @@
 
 #include "app/dispatcher.hpp"
 #include "app/settings.hpp"
+#include "app/wipe.hpp"
 #include "commands/registry.hpp"
 #include "headless/event_lines.hpp"
 #include "headless/host.hpp"
@@ -31,7 +32,10 @@ int main() {
   headless::Host host(dispatcher, out);
 
   std::string line;
-  while (std::getline(std::cin, line)) host.handle_line(line);
+  while (std::getline(std::cin, line)) {
+    host.handle_line(line);
+    app::wipe_text(line);  // a login line carries a password
+  }
   host.wait_for_answers();
 
   // Tasks that never end (streams) may still run: leave without joining or destroying anything.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/wipe.hpp"
 #include "crypto/random.hpp"
 #include "shell/dispatch.hpp"
 #include "shell/js_value.hpp"
@@ -206,6 +207,7 @@ gboolean WebWindow::on_message(WebKitUserContentManager*, JSCValue* message, Web
     call.arguments = std::move(*payload);
   } else {
     auto value = wire::parse_value(json);
+    app::wipe_text(json);  // the arguments may carry a password
     if (!value) {
       answer(rejection("invalid args for command " + call.command + ": " + value.error()));
       return TRUE;
