@@ -4,9 +4,9 @@
 #include <span>
 #include <system_error>
 
-#include "backend/atomic_write.hpp"
 #include "backend/content_disposition.hpp"
 #include "backend/text.hpp"
+#include "platform/atomic_file.hpp"
 #include "platform/downloads_folder.hpp"
 
 namespace quorvel::backend {
@@ -23,9 +23,10 @@ Result<std::string, AuthError> save_to_downloads(std::string_view bytes, const s
   const auto file_name = sanitize_download_name(server_name ? std::string_view(*server_name) : fallback_name,
                                                 default_name);
   const auto path = *folder / file_name;
-  auto written = write_file_atomically(
-      path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-  if (!written) return Err{AuthError::unexpected(std::move(written).error())};
+  auto written = platform::write_file_atomically(
+      path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+      platform::FileReaders::by_umask);
+  if (!written) return Err{AuthError::unexpected(platform::system_error_text(written.error().error))};
   return lossy_utf8(path.native());
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "crypto/base64.hpp"
+#include "platform/atomic_file.hpp"
 #include "platform/known_folders.hpp"
 #include "wire/record.hpp"
 
@@ -15,8 +16,8 @@ namespace quorvel::identity {
 
 namespace {
 
-std::string os_error(const std::string& what, const std::filesystem::path& path) {
-  return std::string(std::strerror(errno)) + " (" + what + " " + path.string() + ")";
+std::string os_error(const std::string& what, const std::filesystem::path& path, int error = errno) {
+  return std::string(std::strerror(error)) + " (" + what + " " + path.string() + ")";
 }
 
 // Creates the missing folders of `folder`, each readable by the user alone.
@@ -31,43 +32,6 @@ Status create_private_folders(const std::filesystem::path& folder) {
   if (!S_ISDIR(info.st_mode)) {
     errno = ENOTDIR;
     return Err{os_error("mkdir", folder)};
-  }
-  return {};
-}
-
-// Writes the whole file under a temporary name beside it and renames it into place, so that a
-// reader sees the old record or the new one, never a part.
-Status write_private_file(const std::filesystem::path& target, const std::string& bytes) {
-  std::string temp = (target.parent_path() / (target.filename().string() + ".XXXXXX")).string();
-  const int fd = mkstemp(temp.data());  // mode 0600
-  if (fd < 0) return Err{os_error("create", target)};
-  const auto fail = [&](const char* what) -> Status {
-    const int saved = errno;
-    close(fd);
-    unlink(temp.c_str());
-    errno = saved;
-    return Err{os_error(what, target)};
-  };
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return fail("write");
-    done += static_cast<std::size_t>(n);
-  }
-  if (fsync(fd) != 0) return fail("fsync");
-  if (close(fd) != 0) {
-    unlink(temp.c_str());
-    return Err{os_error("close", target)};
-  }
-  if (rename(temp.c_str(), target.c_str()) != 0) {
-    const int saved = errno;
-    unlink(temp.c_str());
-    errno = saved;
-    return Err{os_error("rename", target)};
-  }
-  if (const int dir = open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    fsync(dir);  // the rename itself must survive a crash too
-    close(dir);
   }
   return {};
 }
@@ -119,7 +83,12 @@ Status DeviceKeyStore::save(const wire::Gespeichert& record) {
 Status DeviceKeyStore::save_to_file(const std::string& json) {
   if (!config_folder_) return Err{std::string("kein Konfig-Verzeichnis")};
   if (auto made = create_private_folders(*config_folder_); !made) return made;
-  return write_private_file(*config_folder_ / kDeviceKeyFile, json);
+  const auto target = *config_folder_ / kDeviceKeyFile;
+  auto written = platform::write_file_atomically(
+      target, std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()),
+      platform::FileReaders::user_only);
+  if (!written) return Err{os_error(std::string(written.error().step), target, written.error().error)};
+  return {};
 }
 
 std::optional<wire::Gespeichert> DeviceKeyStore::load() {

@@ -1,7 +1,8 @@
-#include "backend/atomic_write.hpp"
+#include "platform/atomic_file.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
@@ -10,12 +11,25 @@
 #include <thread>
 #include <vector>
 
-namespace quorvel::backend {
+namespace quorvel::platform {
 namespace {
 
 namespace fs = std::filesystem;
 
 std::vector<std::uint8_t> bytes_of(const std::string& s) { return {s.begin(), s.end()}; }
+
+// A document write: success, or the system's text for the failure.
+Status write_file_atomically(const fs::path& target, std::span<const std::uint8_t> bytes) {
+  auto written = platform::write_file_atomically(target, bytes, FileReaders::by_umask);
+  if (!written) return Err{system_error_text(written.error().error)};
+  return {};
+}
+
+mode_t mode_of(const fs::path& path) {
+  struct stat info {};
+  ::stat(path.c_str(), &info);
+  return info.st_mode & 07777;
+}
 
 std::string read_file(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -102,6 +116,23 @@ TEST_F(AtomicWrite, FailsWhenTheFolderIsMissing) {
   EXPECT_EQ(result.error(), "No such file or directory");
 }
 
+TEST_F(AtomicWrite, AFileForTheUserAloneIsCreatedPrivateWhateverTheUmask) {
+  const auto target = dir_ / "kdev.json";
+  const mode_t old_mask = ::umask(0);
+  auto written = platform::write_file_atomically(target, bytes_of("{}"), FileReaders::user_only);
+  ::umask(old_mask);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(mode_of(target), 0600u);
+}
+
+TEST_F(AtomicWrite, ADocumentFollowsTheUmask) {
+  const auto target = dir_ / "beleg.pdf";
+  const mode_t old_mask = ::umask(022);
+  ASSERT_TRUE(write_file_atomically(target, bytes_of("x")));
+  ::umask(old_mask);
+  EXPECT_EQ(mode_of(target), 0644u);
+}
+
 TEST_F(AtomicWrite, ConcurrentWritersOfOneNameLeaveOneCompleteFile) {
   const auto target = dir_ / "same.pdf";
   const std::string a(256 * 1024, 'a');
@@ -118,4 +149,4 @@ TEST_F(AtomicWrite, ConcurrentWritersOfOneNameLeaveOneCompleteFile) {
 }
 
 }  // namespace
-}  // namespace quorvel::backend
+}  // namespace quorvel::platform
