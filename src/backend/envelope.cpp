@@ -10,7 +10,7 @@
 #include "crypto/hkdf.hpp"
 #include "crypto/kyber.hpp"
 #include "crypto/random.hpp"
-#include "crypto/utf8.hpp"
+#include "base/utf8.hpp"
 #include "wire/json_writer.hpp"
 
 namespace quorvel::backend {
@@ -92,7 +92,7 @@ Result<std::string> decrypt_response(const ClientKeypair& keypair, const SealedR
                                                  crypto::AeadNonce(nonce->data(), crypto::kAeadNonceSize), *data,
                                                  *client_pk);
   if (!plaintext) return Err{std::string("Entschlüsselung fehlgeschlagen")};
-  if (!crypto::is_valid_utf8(*plaintext)) return Err{std::string("UTF-8 fehlgeschlagen")};
+  if (!is_valid_utf8(*plaintext)) return Err{std::string("UTF-8 fehlgeschlagen")};
   return std::string(plaintext->begin(), plaintext->end());
 }
 

@@ -4,7 +4,7 @@
 #include "crypto/base64.hpp"
 #include "crypto/random.hpp"
 #include "crypto/secret_bytes.hpp"
-#include "crypto/utf8.hpp"
+#include "base/utf8.hpp"
 
 #include <array>
 

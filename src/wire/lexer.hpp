@@ -104,7 +104,4 @@ class Lexer {
   std::string skip_stack_;  // the open containers of skip_value, '[' or '{'
 };
 
-// True when `text` is well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
-bool is_valid_utf8(std::string_view text);
-
 }  // namespace quorvel::wire

@@ -1,13 +1,24 @@
-#include "crypto/utf8.hpp"
-
-#include "test_support.hpp"
+#include "base/utf8.hpp"
 
 #include <gtest/gtest.h>
 
-namespace quorvel::crypto {
+#include <string>
+
+namespace quorvel {
 namespace {
 
-using testing::from_hex;
+std::string from_hex(std::string_view hex) {
+  std::string out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
+  return out;
+}
+
+// Long ASCII runs are skipped eight bytes at a time: a fault must still be found after one.
+TEST(Utf8, FindsAFaultAfterALongAsciiRun) {
+  EXPECT_TRUE(is_valid_utf8(std::string(64, 'a') + "\xc3\xa4"));
+  EXPECT_FALSE(is_valid_utf8(std::string(64, 'a') + "\xc3"));
+  EXPECT_FALSE(is_valid_utf8(std::string(13, 'a') + "\x80" + std::string(13, 'a')));
+}
 
 TEST(Utf8, AcceptsWellFormedAndRefusesTheRest) {
   const std::pair<const char*, bool> cases[] = {
@@ -38,4 +49,4 @@ TEST(Utf8, AcceptsWellFormedAndRefusesTheRest) {
 }
 
 }  // namespace
-}  // namespace quorvel::crypto
+}  // namespace quorvel
