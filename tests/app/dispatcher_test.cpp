@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include <atomic>
 #include <future>
 #include <condition_variable>
@@ -110,6 +112,23 @@ struct Refusal {
   std::string text;
 };
 
+// Each call is answered once, with its refusal text, and no command function runs.
+void expect_refused_unrun(const Dispatcher& dispatcher, const Probe& probe, std::span<const Refusal> cases) {
+  Answers answers;
+  int id = 0;
+  for (const auto& c : cases) {
+    ASSERT_TRUE(dispatcher.invoke_handler(Invocation{c.command, c.arguments, answers.responder(id++)}));
+  }
+  ASSERT_TRUE(answers.wait_for(cases.size()));
+  for (int i = 0; i < id; ++i) {
+    auto replies = answers.of(i);
+    ASSERT_EQ(replies.size(), 1u) << i;
+    EXPECT_FALSE(replies[0].ok) << i;
+    EXPECT_EQ(replies[0].json, json_quoted(cases[i].text)) << i;
+  }
+  EXPECT_EQ(probe.runs, 0);
+}
+
 TEST(Dispatcher, RefusesArgumentsBeforeTheCommandRuns) {
   Probe probe;
   Dispatcher dispatcher(AppHandle({}, nullptr), probe.registry());
@@ -135,19 +154,7 @@ TEST(Dispatcher, RefusesArgumentsBeforeTheCommandRuns) {
        "invalid args `empfaengerSam` for command `bestellungen_create`: command bestellungen_create expected a value "
        "for key empfaengerSam but the IPC call used a bytes payload"},
   };
-  Answers answers;
-  int id = 0;
-  for (const auto& c : cases) {
-    ASSERT_TRUE(dispatcher.invoke_handler(Invocation{c.command, c.arguments, answers.responder(id++)}));
-  }
-  ASSERT_TRUE(answers.wait_for(std::size(cases)));
-  for (int i = 0; i < id; ++i) {
-    auto replies = answers.of(i);
-    ASSERT_EQ(replies.size(), 1u) << i;
-    EXPECT_FALSE(replies[0].ok) << i;
-    EXPECT_EQ(replies[0].json, json_quoted(cases[i].text)) << i;
-  }
-  EXPECT_EQ(probe.runs, 0);
+  expect_refused_unrun(dispatcher, probe, cases);
 }
 
 TEST(Dispatcher, RefusesValuesOfTheWrongTypeOrRange) {
@@ -190,19 +197,7 @@ TEST(Dispatcher, RefusesValuesOfTheWrongTypeOrRange) {
        O{{"jahr", 2024}, {"monat", "01"}, {"filename", "a.pdf"}, {"contentType", "application/pdf"}, {"bytes", A{0, 255, 256}}},
        "invalid args `bytes` for command `auslagen_upload`: invalid value: integer `256`, expected u8"},
   };
-  Answers answers;
-  int id = 0;
-  for (const auto& c : cases) {
-    ASSERT_TRUE(dispatcher.invoke_handler(Invocation{c.command, c.arguments, answers.responder(id++)}));
-  }
-  ASSERT_TRUE(answers.wait_for(std::size(cases)));
-  for (int i = 0; i < id; ++i) {
-    auto replies = answers.of(i);
-    ASSERT_EQ(replies.size(), 1u) << i;
-    EXPECT_FALSE(replies[0].ok) << i;
-    EXPECT_EQ(replies[0].json, json_quoted(cases[i].text)) << i;
-  }
-  EXPECT_EQ(probe.runs, 0);
+  expect_refused_unrun(dispatcher, probe, cases);
 }
 
 TEST(Dispatcher, HandsTheCommandWhatThePageSent) {
