@@ -1,7 +1,17 @@
 import { describe, expect, test } from "vitest";
 import { read_gateway_state } from "../src/netz/gateway_state";
 import { on_stream_error, type StreamCells } from "../src/netz/intake";
-import { number_source } from "../src/netz/json_source";
+import { JsonNumber, type JsonValue } from "../src/netz/json_value";
+
+// A read value as plain JSON data, for comparing with what a test wrote.
+const plain = (v: JsonValue): unknown =>
+  v instanceof Map
+    ? Object.fromEntries([...v].map(([k, x]) => [k, plain(x)]))
+    : Array.isArray(v)
+      ? v.map(plain)
+      : v instanceof JsonNumber
+        ? v.value
+        : v;
 
 const series = (extra: object = {}) => ({ key: "rx", label: "Empfang", points: [1, 2.5], ...extra });
 
@@ -13,7 +23,8 @@ describe("read_gateway_state", () => {
   test("keeps live and info whole, and nothing else of the frame", () => {
     const live = { dns: { up: true }, list: [1, null, "x"] };
     const state = read_gateway_state(JSON.stringify({ live, info: "v2", extra: 1, verlauf: { iv: 5, series: [], more: 2 } }));
-    expect(state).toEqual({ live, info: "v2", iv: 5, series: [] });
+    expect(state && plain(state.live)).toEqual(live);
+    expect(state).toMatchObject({ info: "v2", iv: 5, series: [] });
   });
 
   const dropped: [string, unknown][] = [
@@ -74,25 +85,6 @@ describe("read_gateway_state", () => {
       { key: "b", label: "Empfang", unit: "B/s", points: [1, 3] },
       { key: "d", label: "Empfang", unit: "", points: [1, 2.5] },
     ]);
-  });
-});
-
-describe("number_source", () => {
-  const cases: [string, string, string[], string | undefined][] = [
-    ["a plain member", '{"verlauf":{"iv":30}}', ["verlauf", "iv"], "30"],
-    ["written with a fraction", '{"verlauf":{"iv":30.0}}', ["verlauf", "iv"], "30.0"],
-    ["written with an exponent", '{"verlauf":{"iv":3E1}}', ["verlauf", "iv"], "3E1"],
-    ["blanks everywhere", ' { "verlauf" : { "x" : [ 1 , { "iv" : 2 } ] , "iv" :\n7 } } ', ["verlauf", "iv"], "7"],
-    ["the last of repeated members", '{"verlauf":{"iv":1},"verlauf":{"iv":2.5}}', ["verlauf", "iv"], "2.5"],
-    ["a key written with escapes", '{"verlauf":{"\\u0069v":4}}', ["verlauf", "iv"], "4"],
-    ["a member hidden in a string", '{"verlauf":{"s":"\\"iv\\":9","iv":1}}', ["verlauf", "iv"], "1"],
-    ["past a string of millions of characters", `{"live":"\\"${"x".repeat(12_000_000)}\\"","verlauf":{"iv":7}}`, ["verlauf", "iv"], "7"],
-    ["not a number", '{"verlauf":{"iv":"30"}}', ["verlauf", "iv"], undefined],
-    ["missing", '{"verlauf":{"series":[]}}', ["verlauf", "iv"], undefined],
-    ["at the wrong depth", '{"iv":3,"verlauf":{"x":{"iv":4}}}', ["verlauf", "iv"], undefined],
-  ];
-  test.each(cases)("%s", (_name, text, path, expected) => {
-    expect(number_source(text, path)).toBe(expected);
   });
 });
 

@@ -1,6 +1,11 @@
-import { number_source } from "./json_source";
+// What the page keeps of the latest accepted state frame. Offers `read_gateway_state` (one
+// "netz:state" payload to a `GatewayState`, or nothing for a frame that is dropped whole) and
+// `series_named` (the first series with a key). `live` and `info` are read with ./frame_read.
 
-/** One chart series of a state frame's history. */
+import { as_count, member_of, text_of } from "./frame_read";
+import { is_object, JsonNumber, NumberKind, parse_json, type JsonValue } from "./json_value";
+
+/** One chart series of a state frame's history, oldest point first. */
 export interface ChartSeries {
   key: string;
   label: string;
@@ -8,10 +13,9 @@ export interface ChartSeries {
   points: number[];
 }
 
-/** What the page keeps of the latest accepted state frame. */
 export interface GatewayState {
-  live: unknown;
-  info: unknown;
+  live: JsonValue;
+  info: JsonValue;
   /** Seconds between two history points. */
   iv: number;
   series: ChartSeries[];
@@ -19,30 +23,22 @@ export interface GatewayState {
 
 const DEFAULT_IV = 60;
 
-function read_series(value: unknown): ChartSeries | undefined {
-  if (value === null || typeof value !== "object" || Array.isArray(value)) return undefined;
-  const v = value as Record<string, unknown>;
-  if (typeof v.key !== "string" || typeof v.label !== "string" || !Array.isArray(v.points)) return undefined;
-  return {
-    key: v.key,
-    label: v.label,
-    unit: typeof v.unit === "string" ? v.unit : "",
-    points: v.points.filter((p): p is number => typeof p === "number"),
-  };
+function read_series(value: JsonValue): ChartSeries | undefined {
+  const key = text_of(value, "key");
+  const label = text_of(value, "label");
+  const points = member_of(value, "points");
+  if (key === undefined || label === undefined || !Array.isArray(points)) return undefined;
+  const numbers: number[] = [];
+  for (const p of points) if (p instanceof JsonNumber) numbers.push(p.value);
+  return { key, label, unit: text_of(value, "unit") ?? "", points: numbers };
 }
 
 // The interval counts only when written as a plain integer from 0 to 2^64 - 1: 30.0 and 3e1 are
-// refused although they parse to whole numbers. It is kept modulo 2^32.
-const INTEGER_LITERAL = /^(0|[1-9][0-9]*)$/;
-const U64_MAX = 2n ** 64n - 1n;
-
-function read_interval(payload: string, verlauf: Record<string, unknown>): number {
-  const iv = verlauf.iv;
-  if (typeof iv !== "number" || !Number.isInteger(iv) || iv < 0) return DEFAULT_IV;
-  const literal = number_source(payload, ["verlauf", "iv"]);
-  if (literal === undefined || !INTEGER_LITERAL.test(literal)) return DEFAULT_IV;
-  const value = BigInt(literal);
-  return value > U64_MAX ? DEFAULT_IV : Number(value % 2n ** 32n);
+// refused although they are whole numbers. It is kept modulo 2^32.
+function read_interval(verlauf: JsonValue): number {
+  const iv = member_of(verlauf, "iv");
+  if (!(iv instanceof JsonNumber) || iv.kind !== NumberKind.Unsigned) return DEFAULT_IV;
+  return Number(as_count(iv) % 2n ** 32n);
 }
 
 /**
@@ -51,23 +47,25 @@ function read_interval(payload: string, verlauf: Record<string, unknown>): numbe
  */
 export function read_gateway_state(payload: unknown): GatewayState | undefined {
   if (typeof payload !== "string") return undefined;
-  let parsed: unknown;
-  try {
-    parsed = JSON.parse(payload);
-  } catch {
-    return undefined;
-  }
-  if (parsed === null || typeof parsed !== "object" || Array.isArray(parsed)) return undefined;
-  const frame = parsed as Record<string, unknown>;
-  if (!Object.hasOwn(frame, "verlauf")) return undefined;
-  const verlauf = frame.verlauf;
-  if (verlauf === null || typeof verlauf !== "object" || Array.isArray(verlauf)) return undefined;
-  const series = (verlauf as Record<string, unknown>).series;
+  const frame = parse_json(payload);
+  if (!is_object(frame)) return undefined;
+  const verlauf = frame.get("verlauf");
+  const series = member_of(verlauf, "series");
   if (!Array.isArray(series)) return undefined;
+  const kept: ChartSeries[] = [];
+  for (const s of series) {
+    const read = read_series(s);
+    if (read) kept.push(read);
+  }
   return {
-    live: Object.hasOwn(frame, "live") ? frame.live : null,
-    info: Object.hasOwn(frame, "info") ? frame.info : null,
-    iv: read_interval(payload, verlauf as Record<string, unknown>),
-    series: series.map(read_series).filter((s): s is ChartSeries => s !== undefined),
+    live: frame.get("live") ?? null,
+    info: frame.get("info") ?? null,
+    iv: read_interval(verlauf as JsonValue),
+    series: kept,
   };
+}
+
+/** The first series whose key is exactly `key`. */
+export function series_named(state: GatewayState, key: string): ChartSeries | undefined {
+  return state.series.find((s) => s.key === key);
 }
