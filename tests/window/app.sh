@@ -1,0 +1,41 @@
+# The window program inside a window session (tests/window/session.sh), for flows to source:
+#
+#   source "$QUORVEL_ROOT/tests/window/app.sh"
+#   app_start                        # starts build/quorvel (logs in $WINDOW_ART), waits for its page
+#   app_sign_in                      # anna / Geheim-123 on the login card, waits for the dashboard
+#   ui click Bestellungen            # the driver, tests/window/ui.py (its top comment lists commands)
+#   ui wait --text "Keine Bestellungen"
+#   ui screenshot "$WINDOW_ART/dashboard.png"
+#   app_stop                         # also runs when the flow exits
+#
+# Needs QUORVEL_BUILD and WINDOW_ART (a folder for screenshots and logs). app_start passes its
+# arguments to the program; QUORVEL_UI_TIMEOUT (seconds, default 20) is every wait's limit.
+app_pid=""
+
+ui() {
+  /usr/bin/python3 -B "$QUORVEL_ROOT/tests/window/ui.py" --timeout "${QUORVEL_UI_TIMEOUT:-20}" "$@"
+}
+
+app_start() {
+  mkdir -p "$WINDOW_ART"
+  "$QUORVEL_BUILD/quorvel" "$@" >"$WINDOW_ART/quorvel.out" 2>"$WINDOW_ART/quorvel.err" &
+  app_pid=$!
+  export QUORVEL_UI_PID=$app_pid
+  trap app_stop EXIT
+  ui --timeout 30 wait-window >/dev/null
+}
+
+app_stop() {
+  [ -n "$app_pid" ] || return 0
+  kill "$app_pid" 2>/dev/null || true
+  wait "$app_pid" 2>/dev/null || true
+  app_pid=""
+}
+
+# Signs in on the login card (anna / Geheim-123 unless given) and waits for the dashboard.
+app_sign_in() {
+  ui type Benutzer "${1:-anna}"
+  ui type Passwort "${2:-Geheim-123}"
+  ui click Anmelden
+  ui --timeout 30 wait "push button" "Übersicht"
+}

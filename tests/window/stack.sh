@@ -1,0 +1,85 @@
+# The simulated services for real-window tests: a fresh test PKI, every peer of STACK_PEERS on an
+# ephemeral loopback port, and the application's settings exported for them, in a throw-away HOME.
+#
+#   source "$QUORVEL_ROOT/tests/window/stack.sh"
+#   stack_up [LOGS]                           # starts the peers, exports the settings and folders;
+#                                             # the peers' stderr goes to LOGS/NAME.err when given
+#   stack_order accounting '{"op":"log"}'     # one order on a peer's stdin; prints its answer line
+#   tests/window/session.sh FLOW              # the flow inherits the settings (and can source this
+#                                             # file again for stack_order)
+#
+# stack_up sets an EXIT trap that stops every peer and removes the folder; a caller that needs a
+# trap of its own calls stack_down from it. A peer's answers are in $STACK_DIR/NAME.out. A peer speaks like those in tests/peers: its first stdout line
+# is {"listening":PORT}, it takes orders {"id":N,...} on stdin and ends when stdin closes.
+
+# One line a peer: name | command from the repository root | settings for the application.
+# {pki} is the test PKI folder, {port} the peer's port.
+STACK_FDS=() STACK_PIDS=()
+STACK_PEERS=(
+  "identity | node tests/peers/identity/server.mjs --pki {pki} | QUORVEL_MIRAVEX_URL=https://miravex.test QUORVEL_MIRAVEX_ADDR=127.0.0.1 QUORVEL_MIRAVEX_PORT={port}"
+  "accounting | node tests/peers/accounting/main.mjs --pki {pki} --account anna:Geheim-123 | QUORVEL_SOLVARIN_URL=https://127.0.0.1:{port}"
+)
+
+stack_up() {
+  STACK_DIR=$(mktemp -d)
+  export STACK_DIR
+  trap stack_down EXIT
+  local logs=${1:-$STACK_DIR} pki="$STACK_DIR/pki" line name command settings port fd
+  mkdir -p "$logs"
+  "${QUORVEL_ROOT:?}/tests/peers/tls/make-test-pki.sh" "$pki" || return 1
+  for line in "${STACK_PEERS[@]}"; do
+    IFS='|' read -r name command settings <<<"$line"
+    name=$(echo $name)
+    command=${command//\{pki\}/$pki}
+    mkfifo "$STACK_DIR/$name.in"
+    (cd "$QUORVEL_ROOT" && exec $command) <"$STACK_DIR/$name.in" >"$STACK_DIR/$name.out" 2>"$logs/$name.err" &
+    STACK_PIDS+=("$!")
+    # Held open here, so that the peer lives until stack_down closes it.
+    exec {fd}>"$STACK_DIR/$name.in"
+    STACK_FDS+=("$fd")
+    port=$(stack_port "$name") || { echo "stack: $name did not start: $(cat "$logs/$name.err")" >&2; return 1; }
+    settings=${settings//\{port\}/$port}
+    settings=${settings//\{pki\}/$pki}
+    export $settings
+  done
+  export QUORVEL_APP_KEY=qvTestAppKey0123456789-_abcdefghijklmnopqrs QUORVEL_EXTRA_CA="$pki/ca.pem"
+  # No Orbentis peer yet: a loopback port nothing answers on.
+  export QUORVEL_ORBENTIS_URL=${QUORVEL_ORBENTIS_URL:-https://127.0.0.1:9}
+  export HOME="$STACK_DIR/home" XDG_DATA_HOME="$STACK_DIR/home/data" XDG_CACHE_HOME="$STACK_DIR/home/cache" \
+    XDG_CONFIG_HOME="$STACK_DIR/home/config"
+  mkdir -p "$HOME"
+}
+
+# The port a peer printed first (waits up to 10 s for it).
+stack_port() {
+  local p
+  for _ in $(seq 1 200); do
+    p=$(head -1 "$STACK_DIR/$1.out" 2>/dev/null | sed -n 's/.*"listening":\([0-9]*\).*/\1/p')
+    [ -n "$p" ] && { echo "$p"; return 0; }
+    sleep 0.05
+  done
+  return 1
+}
+
+# Sends one order (a JSON object without "id") to a peer and prints the answer line (up to 10 s).
+stack_order() {
+  local name="$1" order="$2" id answer
+  id=$(( $(date +%s%N) % 1000000000000 ))  # exact as a JSON number
+  printf '%s\n' "{\"id\":$id,${order#\{}" >"$STACK_DIR/$name.in"
+  for _ in $(seq 1 200); do
+    answer=$(grep -m1 "^{\"id\":$id," "$STACK_DIR/$name.out" || true)
+    [ -n "$answer" ] && { printf '%s\n' "$answer"; return 0; }
+    sleep 0.05
+  done
+  echo "stack: $name did not answer $order" >&2
+  return 1
+}
+
+stack_down() {
+  local fd pid
+  for fd in "${STACK_FDS[@]}"; do exec {fd}>&-; done
+  for pid in "${STACK_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  STACK_FDS=() STACK_PIDS=()
+  [ -n "${STACK_DIR:-}" ] && rm -rf "$STACK_DIR"
+  STACK_DIR=""
+}
