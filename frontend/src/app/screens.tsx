@@ -1,6 +1,8 @@
 import type { Accessor } from "solid-js";
 import type { GatewayState } from "../netz/gateway_state";
 
+export { ProfileScreen } from "../profil/ProfileScreen";
+
 // The screens and views that the dashboard hosts. Each stands here as the frame's hint for a
 // view that is not there yet, until its own module replaces the entry.
 
@@ -22,4 +24,3 @@ export const FlowMapView = (_props: { frame: Accessor<GatewayState | undefined> 
 export const OrdersScreen = () => Pending();
 export const ExpensesScreen = () => Pending();
 export const SshScreen = (_props: { frame: Accessor<GatewayState | undefined> }) => Pending();
-export const ProfileScreen = () => Pending();
