@@ -2,6 +2,7 @@ import type { Accessor } from "solid-js";
 import type { GatewayState } from "../netz/gateway_state";
 
 export { ProfileScreen } from "../profil/ProfileScreen";
+export { SshScreen } from "../ssh/SshScreen";
 
 // The screens and views that the dashboard hosts. Each stands here as the frame's hint for a
 // view that is not there yet, until its own module replaces the entry.
@@ -23,4 +24,3 @@ export const system_html = (_sub: string, _frame: GatewayState): string => PENDI
 export const FlowMapView = (_props: { frame: Accessor<GatewayState | undefined> }) => Pending();
 export const OrdersScreen = () => Pending();
 export const ExpensesScreen = () => Pending();
-export const SshScreen = (_props: { frame: Accessor<GatewayState | undefined> }) => Pending();
