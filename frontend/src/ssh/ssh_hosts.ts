@@ -1,4 +1,5 @@
 // The machines the SSH tab offers root access to. Offers `SshHost` and `ssh_hosts`.
+import { member_of, text_of } from "../netz/frame_read";
 import type { GatewayState } from "../netz/gateway_state";
 import { PEERS, REMOTE_SITE } from "../netz/peers";
 
@@ -17,24 +18,19 @@ const HOST_TABLE = new Map<string, SshHost>([
   [REMOTE_SITE, { label: REMOTE_SITE, host: REMOTE_SITE.toLowerCase() }],
 ]);
 
-function record(value: unknown): Record<string, unknown> | undefined {
-  return value !== null && typeof value === "object" && !Array.isArray(value) ? (value as Record<string, unknown>) : undefined;
-}
-
 /**
  * The gateway itself, then one entry per tunnel of the frame in its order: a known tunnel by
  * the host table, any other by its name (lower-cased as the target). Empty before the first frame.
  */
 export function ssh_hosts(state: GatewayState | undefined): SshHost[] {
   if (!state) return [];
-  const tunnels = record(state.info)?.tunnels;
+  const tunnels = member_of(state.info, "tunnels");
   if (!Array.isArray(tunnels)) return [GATEWAY];
   return [
     GATEWAY,
     ...tunnels.map((t) => {
-      const name = record(t)?.name;
-      const text = typeof name === "string" ? name : "";
-      return HOST_TABLE.get(text) ?? { label: text, host: text.toLowerCase() };
+      const name = text_of(t, "name") ?? "";
+      return HOST_TABLE.get(name) ?? { label: name, host: name.toLowerCase() };
     }),
   ];
 }
