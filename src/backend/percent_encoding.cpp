@@ -15,11 +15,13 @@ void append_escaped(std::string& out, unsigned char c) {
   out += kHex[c & 0x0F];
 }
 
-std::string encode(std::string_view value, bool escape_dots) {
+std::string encode(std::string_view value, bool escape_dots, bool blank_as_plus = false) {
   std::string out;
   out.reserve(value.size());
   for (unsigned char c : value) {
-    if (is_unreserved(c) && !(escape_dots && c == '.')) {
+    if (blank_as_plus && c == ' ') {
+      out += '+';
+    } else if (is_unreserved(c) && !(escape_dots && c == '.')) {
       out += static_cast<char>(c);
     } else {
       append_escaped(out, c);
@@ -35,5 +37,7 @@ std::string encode_path_segment(std::string_view value) {
 }
 
 std::string encode_query_value(std::string_view value) { return encode(value, false); }
+
+std::string encode_form_value(std::string_view value) { return encode(value, false, true); }
 
 }  // namespace quorvel::backend

@@ -15,4 +15,7 @@ std::string encode_path_segment(std::string_view value);
 // Every byte outside A-Z a-z 0-9 - . _ ~ becomes %XX (a blank is %20, never '+').
 std::string encode_query_value(std::string_view value);
 
+// As a value of an HTML form: as encode_query_value, but a blank is '+'.
+std::string encode_form_value(std::string_view value);
+
 }  // namespace quorvel::backend

@@ -2,6 +2,8 @@
 
 #include "commands/current_user.hpp"
 #include "commands/login.hpp"
+#include "commands/service_access.hpp"
+#include "gateway/gateway_commands.hpp"
 
 namespace quorvel::commands {
 
@@ -10,6 +12,15 @@ app::CommandRegistry registry() {
   commands.add("current_user", current_user);
   commands.add("login", login);
   commands.add("logout", logout);
+  commands.add("start_netz_stream", [](const app::AppHandle& app, const app::CommandArguments&) {
+    return gateway::start_netz_stream(app, identity_config(app));
+  });
+  commands.add("app_action", [](const app::AppHandle& app, const app::CommandArguments& args) {
+    return gateway::app_action(identity_config(app), args);
+  });
+  commands.add("ssh_zugang", [](const app::AppHandle& app, const app::CommandArguments& args) {
+    return gateway::ssh_zugang(identity_config(app), args);
+  });
   return commands;
 }
 

@@ -46,9 +46,13 @@ Result<net::HttpsClient, AuthError> identity_client(const IdentityConfig& config
   return build(std::move(options));
 }
 
-Result<net::HttpsClient, AuthError> identity_stream_client(const IdentityConfig& config) {
+Result<net::HttpsClient, AuthError> identity_stream_client(const IdentityConfig& config, std::function<bool()> cancelled) {
   auto options = identity_client_options(config);
-  if (options) options->connect_timeout = 10s;
+  if (options) {
+    options->connect_timeout = 10s;
+    options->keepalive_idle = 30s;
+    options->cancelled = std::move(cancelled);
+  }
   return build(std::move(options));
 }
 

@@ -3,6 +3,7 @@
 // the configured fixed address, and the certificate is still checked against the host name.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "base/result.hpp"
@@ -27,7 +28,10 @@ Result<net::ClientOptions, AuthError> identity_client_options(const IdentityConf
 // Sign-in, logout and gateway actions: 15 s for each whole request.
 Result<net::HttpsClient, AuthError> identity_client(const IdentityConfig& config);
 
-// The state stream: 10 s to connect, no limit on the response, which stays open.
-Result<net::HttpsClient, AuthError> identity_stream_client(const IdentityConfig& config);
+// The state stream: 10 s to connect, no limit on the response, which stays open; TCP keepalive
+// notices a gateway that vanished without closing the connection. `cancelled` (optional) ends a
+// running transfer from outside.
+Result<net::HttpsClient, AuthError> identity_stream_client(const IdentityConfig& config,
+                                                           std::function<bool()> cancelled = {});
 
 }  // namespace quorvel::identity

@@ -112,6 +112,11 @@ size_t on_body_bytes(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto& cancelled = *static_cast<const std::function<bool()>*>(user);
+  return cancelled() ? 1 : 0;
+}
+
 Result<std::string, std::string> read_anchor_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return Err{"zusätzliche Vertrauensanker nicht lesbar: " + path + ": " + std::strerror(errno)};
@@ -210,6 +215,16 @@ Result<ResponseHead, HttpError> HttpsClient::exchange(const Request& request,
   }
   if (options_.connect_timeout) curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connect_timeout->count()));
   if (options_.request_timeout) curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.request_timeout->count()));
+  if (options_.keepalive_idle) {
+    curl_easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(h, CURLOPT_TCP_KEEPIDLE, static_cast<long>(options_.keepalive_idle->count()));
+    curl_easy_setopt(h, CURLOPT_TCP_KEEPINTVL, 10L);
+  }
+  if (options_.cancelled) {
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<std::function<bool()>*>(&options_.cancelled));
+  }
 
   // Headers: the caller's, then what the body kind needs. "Expect:" stops libcurl from waiting
   // for a 100-continue on larger bodies.

@@ -35,6 +35,12 @@ struct ClientOptions {
   // From sending until the whole response has arrived. None: no limit (for streams).
   std::optional<std::chrono::milliseconds> request_timeout;
   std::optional<PinnedHost> pinned;
+  // TCP keepalive probes after this long without traffic (then every 10 s), so that a peer that
+  // vanished without closing is noticed on a connection that may stay quiet for long. None: off.
+  std::optional<std::chrono::seconds> keepalive_idle;
+  // Asked while a transfer runs (at least about once a second, also while nothing arrives);
+  // true ends the transfer with an error. For long transfers that must stop from outside.
+  std::function<bool()> cancelled;
 };
 
 class HttpsClient {

@@ -34,5 +34,10 @@ TEST(PercentEncoding, KeepsEveryValueInsideItsSegmentOrQueryValue) {
   }
 }
 
+TEST(PercentEncoding, FormValuesWriteABlankAsPlusAndEscapeAPlus) {
+  EXPECT_EQ(encode_form_value("dev 1+2&x=y"), "dev+1%2B2%26x%3Dy");
+  EXPECT_EQ(encode_form_value("Müller ."), "M%C3%BCller+.");
+}
+
 }  // namespace
 }  // namespace quorvel::backend

@@ -4,19 +4,25 @@
 //   {"id":1,"op":"fault","path":"/api/app/login","fault":{...}}  next request to path gets the fault
 //   {"id":2,"op":"log"}                                           the request log so far
 //   {"id":3,"op":"account","name":"Anna","password":"...","groups":[...],"locked":false}
+//   {"id":4,"op":"device","device_id":"dev-1","k_dev_b64":"...","expires":N}  a signed-in device
+//   {"id":5,"op":"hz","hz":10}                                    frames a second of the stream
+//
+// Every log entry carries `at` (milliseconds since 1970) when its request arrived.
 //
 // Each order is answered on stdout as {"id":N,"ok":...}. The first stdout line is
-// {"listening":PORT}. Options: --pki DIR (required), --host 127.0.0.1|::1, --app-key KEY,
+// {"listening":PORT}. Options: --pki DIR (required), --host 127.0.0.1|::1, --app-key KEY, --hz N,
 // --tls normal|tls11|secp521r1|foreign-suite|other-host|system-root|revoked, and for "normal"
 // --tls-max TLSv1.2|TLSv1.3, --tls-ciphers LIST, --tls-curve NAME.
 //
-// Routes are small modules: more endpoints (actions, the state stream) are added to `routes`.
+// Routes are small modules, one per endpoint, in `routes`.
 import { createServer } from 'node:https';
 import { readFileSync } from 'node:fs';
 import { createInterface } from 'node:readline';
 import { parseArgs } from 'node:util';
 import { loginRoute } from './routes/login.mjs';
 import { diagnosticsRoute } from './routes/diagnostics.mjs';
+import { actionRoute } from './routes/action.mjs';
+import { streamRoute } from './routes/stream.mjs';
 import { send } from './lib/respond.mjs';
 
 const { values: args } = parseArgs({
@@ -25,6 +31,8 @@ const { values: args } = parseArgs({
     host: { type: 'string', default: '127.0.0.1' },
     'app-key': { type: 'string', default: 'qvTestAppKey0123456789-_abcdefghijklmnopqrs' },
     tls: { type: 'string', default: 'normal' },
+    // Frames a second of the state stream (at most 50).
+    hz: { type: 'string', default: '1' },
     // Narrow the normal server down, to show that the client offers each of these.
     'tls-max': { type: 'string' },
     'tls-ciphers': { type: 'string' },
@@ -61,10 +69,13 @@ const server = {
   devices: new Map(), // device_id -> { user, kdev, expires }
   log: [],
   faults: new Map(), // path -> queue of faults
+  hz: Number(args.hz),
 };
 
 const routes = [
   ['/api/app/login', loginRoute(server)],
+  ['/api/app/action', actionRoute(server)],
+  ['/api/app/stream', streamRoute(server)],
   ['/_test/', diagnosticsRoute(server)],
 ];
 
@@ -79,7 +90,7 @@ const https = createServer(tlsOptions(args.tls), (req, res) => {
   req.on('end', async () => {
     const body = Buffer.concat(chunks);
     const path = new URL(req.url, 'https://peer').pathname;
-    const entry = { method: req.method, url: req.url, headers: req.rawHeaders, body: body.toString('utf8') };
+    const entry = { method: req.method, url: req.url, headers: req.rawHeaders, body: body.toString('utf8'), at: Date.now() };
     server.log.push(entry);
     const fault = takeFault(path);
     try {
@@ -107,6 +118,14 @@ const orders = {
   },
   log() {
     return server.log;
+  },
+  device(o) {
+    server.devices.set(o.device_id, { user: o.user ?? 'Anna', kdev: Buffer.from(o.k_dev_b64, 'base64'), expires: o.expires ?? 0 });
+    return true;
+  },
+  hz(o) {
+    server.hz = o.hz;
+    return true;
   },
   account(o) {
     server.accounts.set(o.name.toLowerCase(), { name: o.name, password: o.password, groups: o.groups ?? [], locked: !!o.locked });

@@ -1,0 +1,35 @@
+#include "gateway/gateway_commands.hpp"
+
+#include "app/wipe.hpp"
+#include "gateway/gateway_actions.hpp"
+#include "gateway/network_stream.hpp"
+#include "identity/device_key_store.hpp"
+#include "wire/json_writer.hpp"
+
+namespace quorvel::gateway {
+
+app::CommandOutcome start_netz_stream(const app::AppHandle& app, identity::IdentityConfig config) {
+  StreamSource source{std::move(config), identity::load_device_key, unix_time_now,
+                      [app](const std::string& event, const std::string& payload) { app.emit(event, payload); }};
+  const StreamStop& stop = process_end();
+  app.runtime().spawn_long_running([source = std::move(source), &stop] { run_network_stream(source, stop); });
+  return app::json_null();
+}
+
+app::CommandOutcome app_action(const identity::IdentityConfig& config, const app::CommandArguments& args) {
+  auto sent = gateway::app_action({config, identity::load_device_key}, args.any("req"));
+  if (!sent) return Err{identity::auth_error_text(sent.error())};
+  return app::json_null();
+}
+
+app::CommandOutcome ssh_zugang(const identity::IdentityConfig& config, const app::CommandArguments& args) {
+  auto key = gateway::ssh_zugang({config, identity::load_device_key}, args.text("host"), args.text("art"),
+                                 args.text("name"));
+  if (!key) return Err{identity::auth_error_text(key.error())};
+  app::JsonText answer;
+  wire::append_string(answer.text, *key);
+  app::wipe_text(*key);
+  return answer;
+}
+
+}  // namespace quorvel::gateway

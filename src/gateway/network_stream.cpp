@@ -1,0 +1,86 @@
+#include "gateway/network_stream.hpp"
+
+#include "app/wipe.hpp"
+#include "backend/percent_encoding.hpp"
+#include "crypto/base64.hpp"
+#include "crypto/secret_array.hpp"
+#include "gateway/frame_relay.hpp"
+#include "net/status_text.hpp"
+
+namespace quorvel::gateway {
+
+namespace {
+
+constexpr const char* kNoKey = "kein K_dev gespeichert – erst anmelden";
+constexpr const char* kExpired = "K_dev abgelaufen – bitte neu anmelden";
+constexpr const char* kUnreadable = "K_dev unlesbar";
+constexpr const char* kLineTooLong = "Stream abgebrochen: Zeile länger als 16 MiB";
+
+// The record's key text, decoded; none unless it is canonical Base64 of exactly 32 bytes. The
+// text is wiped either way: the record is not needed past this point.
+std::optional<crypto::SecretArray<crypto::kDeviceKeySize>> take_device_key(wire::Gespeichert& record) {
+  auto decoded = crypto::base64_decode_secret(record.k_dev_b64);
+  app::wipe_text(record.k_dev_b64);
+  if (!decoded || decoded->size() != crypto::kDeviceKeySize) return std::nullopt;
+  return crypto::SecretArray<crypto::kDeviceKeySize>(
+      std::span<const std::uint8_t, crypto::kDeviceKeySize>(decoded->data(), crypto::kDeviceKeySize));
+}
+
+}  // namespace
+
+std::uint64_t unix_time_now() {
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  return seconds < 0 ? 0 : static_cast<std::uint64_t>(seconds);
+}
+
+std::optional<std::string> run_stream_cycle(const StreamSource& source, const StreamStop& stop) {
+  auto record = source.load_record();
+  if (!record) return kNoKey;
+  if (record->expires <= source.now()) {
+    app::wipe_text(record->k_dev_b64);
+    return kExpired;
+  }
+  auto key = take_device_key(*record);
+  if (!key) return kUnreadable;
+
+  auto client = identity::identity_stream_client(source.config, [&stop] { return stop.requested(); });
+  if (!client) return identity::auth_error_text(client.error());
+
+  auto request = net::Request::get(source.config.base_url + "/api/app/stream?device_id=" +
+                                   backend::encode_form_value(record->device_id));
+  request.header("X-Quorvel-Key", source.config.app_key);
+
+  int refused = 0;
+  bool line_too_long = false;
+  FrameRelay relay(key->bytes(), [&](std::string frame) { source.emit(kStateEvent, frame); });
+  const auto head = client->exchange(
+      request,
+      [&](const net::ResponseHead& h) {
+        if (h.status >= 200 && h.status <= 299) return true;
+        refused = h.status;
+        return false;
+      },
+      [&](std::string_view chunk) {
+        if (relay.take(chunk)) return true;
+        line_too_long = true;
+        return false;
+      });
+  app::wipe_text(request.headers.back().value);
+
+  if (stop.requested()) return std::nullopt;
+  if (!head) return net::http_error_text(head.error());
+  if (refused != 0) return "Stream abgelehnt: HTTP " + net::status_text(refused);
+  if (line_too_long) return kLineTooLong;
+  return std::nullopt;
+}
+
+void run_network_stream(const StreamSource& source, const StreamStop& stop) {
+  const StreamStop::Running running(stop);
+  while (!stop.requested()) {
+    if (auto error = run_stream_cycle(source, stop); error && !stop.requested()) source.emit(kErrorEvent, *error);
+    if (!stop.sleep_for(source.pause)) return;
+  }
+}
+
+}  // namespace quorvel::gateway

@@ -1,0 +1,116 @@
+// The gateway commands end to end: quorvel-headless signs in at the simulated gateway, streams
+// its frames as events and sends actions, as the page does.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "gateway_peer.hpp"
+#include "headless_session.hpp"
+#include "temp_folder.hpp"
+#include "wire/value_reader.hpp"
+
+namespace quorvel::gateway {
+namespace {
+
+using namespace std::chrono_literals;
+constexpr const char* kStreamPath = "/api/app/stream";
+
+struct EventLine {
+  std::string event;
+  std::string payload;
+};
+
+EventLine read_event(const std::string& line) {
+  auto value = wire::parse_value(line);
+  if (!value) throw std::runtime_error("no JSON: " + line);
+  const auto* event = value->find("event");
+  const auto* payload = value->find("payload");
+  if (event == nullptr || payload == nullptr || !event->is_string() || !payload->is_string()) {
+    throw std::runtime_error("no event line: " + line);
+  }
+  return {event->as_string(), payload->as_string()};
+}
+
+class HeadlessGatewayTest : public ::testing::Test {
+ protected:
+  std::map<std::string, std::string> environment() const {
+    const auto config = peer_.config();
+    return {
+        {"PATH", "/usr/bin:/bin"},
+        {"HOME", home_.path().string()},
+        {"XDG_CONFIG_HOME", (home_.path() / "config").string()},
+        // No keyring: the device key goes to the file in the configuration folder.
+        {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus"},
+        {"QUORVEL_MIRAVEX_URL", config.base_url},
+        {"QUORVEL_MIRAVEX_ADDR", config.fixed_address},
+        {"QUORVEL_MIRAVEX_PORT", std::to_string(config.port)},
+        {"QUORVEL_APP_KEY", config.app_key},
+        {"QUORVEL_SOLVARIN_URL", "https://127.0.0.1:1"},
+        {"QUORVEL_EXTRA_CA", config.extra_ca},
+    };
+  }
+
+  testing::GatewayPeer peer_;
+  quorvel::testing::TempFolder home_;
+};
+
+TEST_F(HeadlessGatewayTest, StreamsFramesUnchangedReportsRefusalsAndReconnects) {
+  quorvel::testing::HeadlessSession session(QUORVEL_HEADLESS, environment());
+  // Before any sign-in there is no key: an error, and no request.
+  EXPECT_EQ(session.call(1, "start_netz_stream", "{}"), R"({"id":1,"ok":null})");
+  EXPECT_EQ(session.next_event(), R"({"event":"netz:error","payload":"kein K_dev gespeichert – erst anmelden"})");
+  EXPECT_TRUE(peer_.requests(kStreamPath).empty());
+
+  // After it: two frames and a clean end (no event), a refusal, then live frames.
+  peer_.fault(kStreamPath, R"({"script":["frame",{"frame":{"hostile":true}}]})");
+  peer_.fault(kStreamPath, R"({"status":403})");
+  const std::string login = session.call(2, "login", R"({"username":"anna","password":"Geheim-123"})");
+  ASSERT_EQ(login, R"({"id":2,"ok":{"username":"Anna","groups":["staff","netz"]}})");
+
+  std::vector<std::string> frames;
+  for (int i = 0; i < 2; ++i) {
+    const auto e = read_event(session.next_event());
+    ASSERT_EQ(e.event, "netz:state") << e.payload;
+    frames.push_back(e.payload);
+  }
+  EXPECT_EQ(read_event(session.next_event()).payload, "Stream abgelehnt: HTTP 403 Forbidden");
+  const auto live = read_event(session.next_event());
+  EXPECT_EQ(live.event, "netz:state");
+  frames.push_back(live.payload);
+
+  const auto requests = peer_.requests(kStreamPath);
+  ASSERT_GE(requests.size(), 3u);
+  EXPECT_EQ(testing::sha256_hex(frames[0]), requests[0].frames.at(0));
+  EXPECT_EQ(testing::sha256_hex(frames[1]), requests[0].frames.at(1));
+  EXPECT_EQ(testing::sha256_hex(frames[2]), requests[2].frames.at(0));
+  for (std::size_t i = 1; i < 3; ++i) EXPECT_GE(requests[i].at_ms - requests[i - 1].at_ms, 2990) << i;
+  session.finish();
+}
+
+TEST_F(HeadlessGatewayTest, ActionsTravelSealedAndSshZugangAnswersTheKey) {
+  quorvel::testing::HeadlessSession session(QUORVEL_HEADLESS, environment());
+  EXPECT_EQ(session.call(1, "app_action", R"({"req":{"name":"pc-anna","action":"dns_host_del"}})"),
+            R"j({"id":1,"err":"Zugriff verweigert (App-Key ungültig oder Konto gesperrt)"})j");
+  ASSERT_NE(session.call(2, "login", R"({"username":"anna","password":"Geheim-123"})").find("\"ok\""), std::string::npos);
+
+  EXPECT_EQ(session.call(3, "app_action", R"({"req":{"name":"pc-anna","action":"dns_host_del"}})"), R"({"id":3,"ok":null})");
+  EXPECT_EQ(session.call(4, "ssh_zugang", R"({"host":"morrack","art":"root","name":"anna"})"),
+            R"({"id":4,"ok":"-----BEGIN OPENSSH PRIVATE KEY-----\na2V5IGZvciBhbm5hQG1vcnJhY2s=\n-----END OPENSSH PRIVATE KEY-----\n"})");
+  EXPECT_EQ(session.call(5, "ssh_zugang", R"({"host":"morrack","art":"root"})"),
+            R"({"id":5,"err":"invalid args `name` for command `ssh_zugang`: command ssh_zugang missing required key name"})");
+  peer_.fault("/api/app/action", R"({"refuse":{"status":403,"body":"gesperrt"}})");
+  EXPECT_EQ(session.call(6, "app_action", R"({"req":[1,2]})"),
+            R"({"id":6,"err":"Unerwartete Antwort von Miravex: HTTP 403 Forbidden: gesperrt"})");
+
+  const auto actions = peer_.requests("/api/app/action");
+  ASSERT_EQ(actions.size(), 3u);
+  EXPECT_EQ(actions[0].plaintext, R"({"action":"dns_host_del","name":"pc-anna"})");
+  EXPECT_EQ(actions[1].plaintext, R"({"action":"ssh_zugang","art":"root","host":"morrack","name":"anna"})");
+  EXPECT_EQ(actions[2].plaintext, "[1,2]");
+  session.finish();
+}
+
+}  // namespace
+}  // namespace quorvel::gateway
