@@ -11,9 +11,11 @@
 //                          {"plain_hex":"c3 28"}   these bytes sealed (not UTF-8, say)
 //                          {"raw":"text"}          this text as the line, unsealed
 //                          {"other_key":"text"}    this text sealed under another key
+//                          {"sized":N}             a frame-shaped JSON text of N bytes, sealed
 //                        and may carry "eol" (default "\n"; "\r\n", or "" for none)
 //   chunk: "line"|"all"|N  how the bytes go out: one write per line (default), all lines in
 //                        one write, or N bytes per write
+//   repeat: N            send the script's lines N times over (sealed once)
 //   gap_ms: N            pause between writes
 //   then: "live"|"end"|"hold"|"break"|"endless"
 //                        after the script: go on with live frames (default without a script),
@@ -39,12 +41,22 @@ function sealFrame(device, text, entry) {
   return seal(device.kdev, Buffer.from(text, 'utf8'));
 }
 
+// A frame with one long series, `size` bytes of JSON in all.
+function sizedFrame(size) {
+  const head = '{"verlauf":{"iv":60,"series":[{"key":"rx","label":"Empfangen","unit":"B/s","points":[';
+  const tail = '1]}]},"live":{},"info":{}}';
+  const count = Math.max(0, Math.floor((size - head.length - tail.length) / 11));
+  const text = head + '2453371.06,'.repeat(count) + tail;
+  return text + ' '.repeat(Math.max(0, size - text.length));
+}
+
 function lineOf(item, device, net, entry) {
   if (item === 'frame' || item.frame) return sealFrame(device, frameText(net, item.frame ?? {}), entry);
   if (item.plain !== undefined) return seal(device.kdev, Buffer.from(item.plain, 'utf8'));
   if (item.plain_hex !== undefined) return seal(device.kdev, Buffer.from(item.plain_hex.replace(/\s+/g, ''), 'hex'));
   if (item.other_key !== undefined) return seal(randomBytes(32), Buffer.from(item.other_key, 'utf8'));
   if (item.raw !== undefined) return item.raw;
+  if (item.sized !== undefined) return sealFrame(device, sizedFrame(item.sized), entry);
   throw new Error(`unknown script item ${JSON.stringify(item)}`);
 }
 
@@ -90,7 +102,8 @@ export function streamRoute(server) {
     closed.then(() => { gone = true; entry.closed_at = Date.now(); });
 
     const script = fault.script ?? [];
-    const lines = script.map((item) => Buffer.from(lineOf(item, device, net, entry) + (item.eol ?? '\n'), 'utf8'));
+    const once = script.map((item) => Buffer.from(lineOf(item, device, net, entry) + (item.eol ?? '\n'), 'utf8'));
+    const lines = Array.from({ length: fault.repeat ?? 1 }, () => once).flat();
     if (lines.length && !(await sendChunks(res, lines, fault.chunk ?? 'line', fault.gap_ms ?? 0))) return;
     const then = fault.then ?? (fault.script ? 'end' : 'live');
     switch (then) {
