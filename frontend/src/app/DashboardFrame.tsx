@@ -1,4 +1,5 @@
 import { createMemo, createSignal, For, onMount, Show, untrack, type Accessor, type JSX } from "solid-js";
+import { on_action_click } from "../actions/gateway_actions";
 import { translate } from "../i18n/translate";
 import type { GatewayState } from "../netz/gateway_state";
 import { install_stream_listeners } from "../netz/intake";
@@ -77,7 +78,7 @@ function SubTabView(props: {
         is_active={(id) => active_sub() === id}
         choose={set_active_sub}
       />
-      <HtmlContent html={html} />
+      <HtmlContent html={html} on_click={on_action_click} />
     </>
   );
 }
@@ -107,7 +108,7 @@ function NetworkTab(props: { frame: Frame }) {
           />
         )}
       </Show>
-      <Show when={group() === "netzwerk_flow"} fallback={<HtmlContent html={() => network_html(active_sub(), props.frame())} />}>
+      <Show when={group() === "netzwerk_flow"} fallback={<HtmlContent html={() => network_html(active_sub(), props.frame())} on_click={on_action_click} />}>
         <FlowMapView frame={props.frame} />
       </Show>
     </>

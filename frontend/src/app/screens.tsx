@@ -7,19 +7,17 @@ export { SshScreen } from "../ssh/SshScreen";
 // The screens and views that the dashboard hosts. Each stands here as the frame's hint for a
 // view that is not there yet, until its own module replaces the entry.
 
-const PENDING = '<p class="hint pad">—</p>';
-
 function Pending() {
   return <p class="hint pad">—</p>;
 }
 
-export const overview_html = (_frame: GatewayState): string => PENDING;
-export const tasks_html = (_frame: GatewayState): string => PENDING;
-export const network_html = (_sub: string, _frame: GatewayState | undefined): string => PENDING;
-export const hosting_html = (_sub: string, _frame: GatewayState): string => PENDING;
-export const shop_html = (_sub: string, _frame: GatewayState): string => PENDING;
-export const users_html = (_sub: string, _frame: GatewayState): string => PENDING;
-export const system_html = (_sub: string, _frame: GatewayState): string => PENDING;
+export { overview_view as overview_html } from "../overview/overview_view";
+export { tasks_view as tasks_html } from "../tasks/tasks_view";
+export { network_view as network_html } from "../network/network_view";
+export { hosting_view as hosting_html } from "../hosting/hosting_view";
+export { shop_view as shop_html } from "../shop/shop_view";
+export { users_view as users_html } from "../users/users_view";
+export { system_view as system_html } from "../system/system_view";
 
 export const FlowMapView = (_props: { frame: Accessor<GatewayState | undefined> }) => Pending();
 export const OrdersScreen = () => Pending();

@@ -1,0 +1,79 @@
+// The Auswertung screen of the Netzwerk tab: tiles, throughput and DNS charts, the blocked
+// share, the state of the box and every recorded series.
+
+import { area_chart } from "../charts/area_chart";
+import { largest } from "../charts/compact_max";
+import { donut_chart, level_bar } from "../charts/gauges";
+import { sparkline } from "../charts/sparkline";
+import { fixed, whole } from "../format/decimals";
+import { format_rate } from "../format/rate";
+import { html, type Html } from "../markup/html";
+import { series_named, type ChartSeries, type GatewayState } from "../netz/gateway_state";
+
+const NO_POINTS: readonly number[] = [];
+const points = (state: GatewayState, key: string) => series_named(state, key)?.points ?? NO_POINTS;
+const current = (p: readonly number[]) => (p.length === 0 ? 0 : p[p.length - 1]);
+const peak = (p: readonly number[]) => largest(p, 0);
+
+function tile(label: string, id: string, value: string, spark: Html, foot: string): Html {
+  return html`<div class="tile"><p class="tlab">${label}</p><p class="tnum" id=${id}>${value}</p>${spark}<p class="tfoot">${foot}</p></div>`;
+}
+
+function window_text(seconds: number): string {
+  if (seconds === 0) return "noch keine Daten";
+  if (seconds >= 3600) return `letzte ${Math.floor(seconds / 3600)} h`;
+  return `letzte ${Math.floor(seconds / 60)} min`;
+}
+
+function sum(p: readonly number[]): number {
+  let s = 0;
+  for (const v of p) s += v;
+  return s;
+}
+
+function load_text(v: number): string {
+  return v >= 100 ? whole(v) : v >= 10 ? fixed(v, 1) : fixed(v, 2);
+}
+
+function series_row(s: ChartSeries): Html {
+  return html`<div class="rrow"><span class="rname">${s.label}</span><span class="rval">${format_rate(current(s.points), s.unit)}</span><span class="rval">${format_rate(peak(s.points), s.unit)}</span><span class="rspark">${sparkline(s.points, "var(--teal)")}</span></div>`;
+}
+
+export function auswertung_view(state: GatewayState): Html {
+  const rx = points(state, "rx");
+  const tx = points(state, "tx");
+  const dns = points(state, "dns");
+  const blk = points(state, "blk");
+  const online = points(state, "online");
+  const iv = state.iv;
+  const n = Math.max(rx.length, dns.length);
+  const tiles = [
+    tile("Empfangen", "av-rx", format_rate(current(rx), "B/s"), sparkline(rx, "var(--cyan)"), "aktuell"),
+    tile("Gesendet", "av-tx", format_rate(current(tx), "B/s"), sparkline(tx, "var(--azure)"), "aktuell"),
+    tile("DNS-Anfragen", "av-dns", whole(current(dns)), sparkline(dns, "var(--accent)"), "je Minute"),
+    tile("Geräte online", "av-online", whole(current(online)), sparkline(online, "var(--ok)"), "erreichbar laut Nachbartabelle"),
+  ];
+  const throughput = area_chart(
+    "tp",
+    { label: "Empfangen", colour: "var(--cyan)", points: rx },
+    { label: "Gesendet", colour: "var(--azure)", points: tx },
+    "B/s",
+    iv,
+  );
+  const dns_chart = area_chart(
+    "dns",
+    { label: "Anfragen", colour: "var(--accent)", points: dns },
+    { label: "Geblockt", colour: "var(--danger)", points: blk },
+    "1/min",
+    iv,
+  );
+  const dns_sum = sum(dns);
+  const share = dns_sum > 0 ? (sum(blk) / dns_sum) * 100 : 0;
+  const mem = current(points(state, "mem"));
+  const disk = current(points(state, "disk"));
+  const all =
+    state.series.length === 0
+      ? html`<p class="hint">Noch keine Reihen aufgezeichnet.</p>`
+      : html`<div class="rrow rhead"><span>Reihe</span><span>jetzt</span><span>Spitze</span><span>Verlauf</span></div>${state.series.map(series_row)}`;
+  return html`<section class="view"><div class="viewhead"><p class="sigil">Terwyn · Chronist</p><h2>Auswertung</h2><p class="lede">Was über die Zeit passiert ist — Durchsatz, Auflösung, Zustand.</p></div><div class="tiles">${tiles}</div><section class="facet wide"><p class="kicker">Durchsatz · ${window_text(n * iv)}</p>${throughput}<p class="hint">Spitze empfangen ${format_rate(peak(rx), "B/s")} · gesendet ${format_rate(peak(tx), "B/s")}. Verdichtet wird über das Maximum je Abschnitt — eine Spitze verschwindet dadurch nie.</p></section><div class="grid grid-23"><section class="facet"><p class="kicker">Olvenne · Auflösung</p>${dns_chart}</section><section class="facet"><p class="kicker">Praxil · Filterwirkung</p>${donut_chart("Geblockt", share, "var(--danger)", "Anteil über den ganzen Zeitraum")}</section></div><div class="grid"><section class="facet"><p class="kicker">Zustand der Box</p><div class="row"><span class="k">Systemlast</span><span class="v" id="av-last">${load_text(current(points(state, "last")))}</span></div><div class="row"><span class="k">Speicher</span><span class="v" id="av-mem">${format_rate(mem, "%")}</span></div>${level_bar(mem)}<div class="row"><span class="k">/data</span><span class="v" id="av-disk">${format_rate(disk, "%")}</span></div>${level_bar(disk)}</section><section class="facet"><p class="kicker">Alle Reihen</p><div class="reihen">${all}</div><p class="hint">Aufzeichnung alle ${iv} s, ${n} Punkte je Reihe. Der Ring liegt im Arbeitsspeicher und wird regelmäßig auf /data gesichert.</p></section></div></section>`;
+}
