@@ -18,7 +18,7 @@
           if (args.password === "richtig") return Promise.resolve({ username: args.username.toLowerCase(), groups: [] });
           return Promise.reject("Anmeldung fehlgeschlagen (Benutzer oder Passwort falsch)");
         }
-        if (cmd === "start_netz_stream" || cmd === "current_user") return Promise.resolve(null);
+        if (cmd === "start_netz_stream" || cmd === "current_user" || cmd === "app_action") return Promise.resolve(null);
         return Promise.reject(`Command ${cmd} not found`);
       },
     },

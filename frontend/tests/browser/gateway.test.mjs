@@ -1,0 +1,113 @@
+// The gateway screens of the built page in Chromium, fed one realistic state frame through the
+// fake host. Screenshots go to $QUORVEL_ARTIFACTS/page/gateway-*.png for a person to look at.
+import assert from "node:assert/strict";
+import { mkdirSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+import { make_frame } from "../fixtures/gateway_frame.mjs";
+import { serve } from "./serve.mjs";
+
+const here = fileURLToPath(new URL(".", import.meta.url));
+const dist = join(here, "..", "..", "dist");
+const shots = join(process.env.QUORVEL_ARTIFACTS ?? join(here, "..", "..", "test-artifacts"), "page");
+mkdirSync(shots, { recursive: true });
+
+let browser;
+let server;
+let context;
+let page;
+const problems = [];
+
+before(async () => {
+  server = await serve(dist);
+  browser = await chromium.launch({
+    executablePath: process.env.QUORVEL_CHROMIUM ?? "/usr/bin/chromium",
+    headless: true,
+    args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-component-update", "--disable-sync"],
+  });
+  context = await browser.newContext({ locale: "de-DE", viewport: { width: 1280, height: 900 } });
+  await context.addInitScript({ path: join(here, "fake_host.js") });
+  page = await context.newPage();
+  page.on("pageerror", (e) => problems.push(String(e)));
+  page.on("console", (m) => m.type() === "error" && problems.push(m.text()));
+  await page.goto(server.origin + "/");
+  await page.locator("form.login input").nth(0).fill("anna");
+  await page.locator("form.login input").nth(1).fill("richtig");
+  await page.locator("form.login button").click();
+  await page.locator(".shell").waitFor();
+  await page.evaluate((frame) => window.__fake.emit("netz:state", frame), JSON.stringify(make_frame()));
+});
+
+after(async () => {
+  await context?.close();
+  await browser?.close();
+  await server?.close();
+});
+
+async function open(tab, ...subs) {
+  await page.locator("nav.tabs button", { hasText: tab }).click();
+  for (const sub of subs) await page.locator("nav.sub-tabs button, nav.sub2-tabs button", { hasText: sub }).first().click();
+}
+
+async function shot(name) {
+  await page.waitForTimeout(250);
+  await page.screenshot({ path: join(shots, `gateway-${name}.png`), fullPage: true });
+}
+
+const screens = [
+  ["uebersicht", ["Übersicht"], ".daemons .daemon", 6],
+  ["auswertung", ["Netzwerk"], ".chart svg.cv", 2],
+  ["dhcp-clients", ["Netzwerk", "DHCP"], ".clients .client", 12],
+  ["dns-zonen", ["Netzwerk", "DNS", "Zonen"], ".zrow:not(.zhead)", 5],
+  ["hosting", ["Hosting"], ".htab .hrow:not(.hhead)", 4],
+  ["hosting-docker", ["Hosting", "Docker"], ".ktab .krow:not(.khead)", 6],
+  ["shop", ["Shop"], "table.gitter tbody tr", 8],
+  ["users", ["Userverwaltung"], ".btable .brow", 4],
+  ["tasks", ["Tasks"], ".atab .arow:not(.ahead)", 5],
+  ["system-log", ["System", "Protokoll"], ".evs .ev", 3],
+];
+for (const [name, path, rows, count] of screens) {
+  test(`${name}: drawn from the frame`, async () => {
+    await open(...path);
+    assert.equal(await page.locator(`.content ${rows}`).count(), count);
+    await shot(name);
+    assert.deepEqual(problems, []);
+  });
+}
+
+test("the Auswertung tiles and charts fit the content width", async () => {
+  await open("Netzwerk");
+  const { chart, content } = await page.evaluate(() => ({
+    chart: document.querySelector(".chart svg.cv").getBoundingClientRect().width,
+    content: document.querySelector(".content").getBoundingClientRect().width,
+  }));
+  assert.ok(chart > 200 && chart <= content, `chart ${chart} within ${content}`);
+});
+
+test("a blocklist chip sends its action and the notice says so", async () => {
+  await open("Netzwerk", "DNS", "Blockliste");
+  await page.locator('[data-block="ads.example"]').click();
+  await page.locator("#toast.ok").waitFor();
+  assert.equal(await page.locator("#toast").textContent(), "Übernommen");
+  const last = await page.evaluate(() => window.__fake.calls.at(-1));
+  assert.deepEqual(last, { cmd: "app_action", args: { req: { action: "dns_block_toggle", domain: "ads.example", aktiv: false } } });
+  await shot("blockliste-toast");
+});
+
+test("typing in the host form survives frames in the browser", async () => {
+  await open("Netzwerk", "DNS", "Zonen");
+  await page.locator("#host-name").fill("drucker");
+  await page.locator("#host-ip").click();
+  await page.keyboard.type("192.168.");
+  const frame = make_frame();
+  for (let i = 0; i < 10; i++) {
+    frame.info.records.push({ name: `neu-${i}`, kind: "A", value: `192.168.10.${40 + i}`, source: "manuell" });
+    await page.evaluate((f) => window.__fake.emit("netz:state", f), JSON.stringify(frame));
+  }
+  await page.keyboard.type("10.9");
+  assert.equal(await page.locator(".zrow [data-hostdel]").count(), 11);
+  assert.deepEqual([await page.locator("#host-name").inputValue(), await page.locator("#host-ip").inputValue()], ["drucker", "192.168.10.9"]);
+  await shot("dns-zonen-typed");
+});
