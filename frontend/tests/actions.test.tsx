@@ -173,14 +173,14 @@ describe("in the dashboard", () => {
     ip.focus();
     ip.setSelectionRange(4, 7);
     for (let i = 0; i < 10; i++) {
-      // every frame brings a new record, so the screen's text changes each time
+      // every frame brings two new records, so the screen's text changes each time
       records.push({ name: `neu-${i}`, kind: "A", value: `192.168.10.${30 + i}`, source: "manuell" });
+      records.push({ name: `neu-${i}b`, kind: "A", value: `192.168.10.${60 + i}`, source: "manuell" });
       fake.emit("netz:state", JSON.stringify(frame));
-      expect(page.root.querySelectorAll("[data-hostdel]")).toHaveLength(i + 2);
+      expect(page.root.querySelectorAll("[data-hostdel]")).toHaveLength(2 * i + 3);
     }
     const now_name = page.root.querySelector<HTMLInputElement>("#host-name")!;
     const now_ip = page.root.querySelector<HTMLInputElement>("#host-ip")!;
-    expect(now_ip).not.toBe(ip); // the screen was rebuilt
     expect([now_name.value, now_ip.value]).toEqual(["drucker", "192.168.10."]);
     expect(document.activeElement).toBe(now_ip);
     expect([now_ip.selectionStart, now_ip.selectionEnd]).toEqual([4, 7]);

@@ -1,7 +1,8 @@
 import { createRenderEffect, type Accessor } from "solid-js";
+import { morph_children } from "./morph";
 
-// What a user has put into a form field of the content: carried over into the field of the same
-// id when a new text replaces the content, so a frame never wipes what is being typed.
+// What a user has put into a form field of the content. The morph keeps most fields as they are;
+// a field whose place it could not keep gets its text, focus and caret back from here.
 interface FieldState {
   id: string;
   value: string;
@@ -24,8 +25,8 @@ function restore(el: HTMLElement, states: FieldState[]): void {
   for (const s of states) {
     const input = inputs.get(s.id);
     if (!input) continue;
-    input.value = s.value;
-    if (s.focused) {
+    if (input.value !== s.value) input.value = s.value;
+    if (s.focused && el.ownerDocument.activeElement !== input) {
       input.focus();
       const [start, end, direction] = s.selection;
       if (start !== null && end !== null) input.setSelectionRange(start, end, direction ?? undefined);
@@ -34,20 +35,22 @@ function restore(el: HTMLElement, states: FieldState[]): void {
 }
 
 /**
- * A `div.content` showing a derived HTML text. The element is written only when the text differs
- * from the one last written, so an unchanged view keeps its nodes, scroll position and focus; a
- * changed text keeps what was typed into its fields, with focus and caret. `on_click` is the
- * content's one delegated click listener.
+ * A `div.content` showing a derived HTML text. The element is touched only when the text differs
+ * from the one last written, and then only where the new text differs: an unchanged part keeps
+ * its nodes, scroll position and focus, and what was typed into a form field survives a new
+ * frame, with focus and caret. `on_click` is the content's one delegated click listener.
  */
 export function HtmlContent(props: { html: Accessor<string>; on_click?: (ev: MouseEvent) => void }) {
   const el = (<div class="content" onClick={(ev) => props.on_click?.(ev)} />) as HTMLDivElement;
+  const parser = document.createElement("template");
   let shown: string | undefined;
   createRenderEffect(() => {
     const text = props.html();
     if (text === shown) return;
     shown = text;
     const fields = field_states(el);
-    el.innerHTML = text;
+    parser.innerHTML = text;
+    morph_children(el, parser.content);
     if (fields.length > 0) restore(el, fields);
   });
   return el;

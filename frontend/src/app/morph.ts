@@ -1,0 +1,74 @@
+// Bringing a shown element's children to a new HTML text by changing only what differs. Offers
+// `morph_children`. Nodes that stay keep their identity, so a form field keeps what was typed,
+// its focus and caret, and the browser restyles and lays out only what changed.
+
+// Elements match when tag and class list agree; a differing class replaces the (small) element.
+function same_kind(a: Node, b: Node): boolean {
+  if (a.nodeType !== b.nodeType) return false;
+  if (a.nodeType !== Node.ELEMENT_NODE) return true;
+  const x = a as Element;
+  const y = b as Element;
+  return x.localName === y.localName && x.namespaceURI === y.namespaceURI && x.getAttribute("class") === y.getAttribute("class");
+}
+
+function morph_attributes(shown: Element, fresh: Element): void {
+  for (const name of shown.getAttributeNames()) {
+    if (!fresh.hasAttribute(name)) shown.removeAttribute(name);
+  }
+  for (const attr of Array.from(fresh.attributes)) {
+    if (shown.getAttribute(attr.name) !== attr.value) shown.setAttribute(attr.name, attr.value);
+  }
+}
+
+function morph_node(shown: Node, fresh: Node): void {
+  if (shown.nodeType === Node.ELEMENT_NODE) {
+    morph_attributes(shown as Element, fresh as Element);
+    morph_children(shown as Element, fresh as Element);
+  } else if (shown.nodeValue !== fresh.nodeValue) {
+    shown.nodeValue = fresh.nodeValue;
+  }
+}
+
+/**
+ * Makes the children of `shown` equal to those of `fresh`, taking nodes over from `fresh`. A row
+ * added or dropped in front of others is noticed one step ahead, so the rows after it are kept.
+ */
+export function morph_children(shown: Element | DocumentFragment, fresh: Element | DocumentFragment): void {
+  let old = shown.firstChild;
+  let next = fresh.firstChild;
+  while (next) {
+    if (old && !same_kind(old, next)) {
+      if (next.nextSibling && same_kind(old, next.nextSibling)) {
+        // `next` is new: it goes in before the old node, which matches what follows it
+        const after = next.nextSibling;
+        shown.insertBefore(next, old);
+        next = after;
+        continue;
+      }
+      if (old.nextSibling && same_kind(old.nextSibling, next)) {
+        // the old node is gone from the new text
+        const old_after: ChildNode = old.nextSibling;
+        shown.removeChild(old);
+        old = old_after;
+        continue;
+      }
+    }
+    const after = next.nextSibling;
+    if (old && same_kind(old, next)) {
+      morph_node(old, next);
+      old = old.nextSibling;
+    } else if (old) {
+      const old_after = old.nextSibling;
+      shown.replaceChild(next, old);
+      old = old_after;
+    } else {
+      shown.appendChild(next);
+    }
+    next = after;
+  }
+  while (old) {
+    const old_after = old.nextSibling;
+    shown.removeChild(old);
+    old = old_after;
+  }
+}
