@@ -1,0 +1,82 @@
+// How long the page in the real window (WebKitGTK) takes to handle one heavy gateway frame:
+// reading it and updating the visible view, style and layout included. The window program with
+// a copy of the page whose start page carries probe.js; this host answers the sign-in, emits the
+// frames of a file (one frame a line) when the probe asks, and prints the probe's report.
+//
+//   bench/page/gateway_frame_window.sh        (makes the frames, runs this on a virtual display)
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/dispatcher.hpp"
+#include "commands/registry.hpp"
+#include "desktop/app_context.hpp"
+#include "desktop/setup_hook.hpp"
+#include "desktop/window_dispatcher.hpp"
+#include "desktop/window_program.hpp"
+
+namespace quorvel::desktop {
+extern const PageFileTable gateway_bench_pages;
+}
+
+namespace {
+
+using namespace quorvel;
+
+std::string text_member(const app::InvokeArguments& args, std::string_view key) {
+  const auto* value = std::get_if<wire::Value>(&args);
+  const auto* member = value ? value->find(key) : nullptr;
+  return member && member->is_string() ? member->as_string() : std::string();
+}
+
+std::uint64_t count_member(const app::InvokeArguments& args, std::string_view key) {
+  const auto* value = std::get_if<wire::Value>(&args);
+  const auto* member = value ? value->find(key) : nullptr;
+  return member && member->is_unsigned() ? member->as_unsigned() : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: gateway_page_bench FRAMES.jsonl\n";
+    return 2;
+  }
+  std::vector<std::string> frames;
+  std::ifstream in(argv[1]);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty()) frames.push_back(line);
+  }
+  if (frames.empty()) {
+    std::cerr << "gateway_page_bench: no frames in " << argv[1] << "\n";
+    return 2;
+  }
+
+  auto events = std::make_shared<desktop::ShellEventSink>();
+  app::AppHandle app(app::Settings{}, events);
+  const auto program = desktop::window_dispatcher(app::Dispatcher(app, commands::registry()));
+  desktop::Dispatcher dispatcher = [&frames, events, program](std::string command, app::InvokeArguments args,
+                                                               shell::Reply reply) {
+    if (command == "login") {
+      reply({true, R"({"username":"bench","groups":[]})"});
+    } else if (command == "start_netz_stream") {
+      reply({true, "null"});
+    } else if (command == "bench_frame") {
+      events->emit("netz:state", frames[count_member(args, "n") % frames.size()]);
+      reply({true, "null"});
+    } else if (command == "bench_report") {
+      std::cout << text_member(args, "report") << std::endl;
+      std::fflush(nullptr);
+      std::_Exit(0);
+    } else {
+      return program(std::move(command), std::move(args), std::move(reply));
+    }
+    return true;
+  };
+  auto context = desktop::build_app_context_on_thread(desktop::PageFiles(desktop::gateway_bench_pages));
+  if (!context) return 101;
+  return desktop::run_window_program(*context, std::move(dispatcher), desktop::setup_hook, *events);
+}
