@@ -142,3 +142,17 @@ describe("parse_json", () => {
     expect(text_of(v, "live")).toHaveLength(12_000_002);
   });
 });
+
+test("every number's value is the one Number gives for its literal", () => {
+  const literals = ["0", "-0", "0.0", "-0.0", "1.5", "0.001", "123456789012345", "1234567890123456", "9007199254740993",
+    "0.1", "0.30000000000000004", "2.2250738585072014e-308", "1e400", "-1e-400", "12.345678901234567", "4.35", "1234567.891",
+    "0.000000000000000000000123", "99999999999999.9", "999999999999999.9", "5e-324", "1.7976931348623157e308"];
+  for (let i = 0; i < 2000; i++) {
+    const v = (Math.sin(i) * 10 ** ((i % 40) - 20)).toPrecision((i % 17) + 1);
+    literals.push(v, String(Math.round(Math.cos(i) * 1e6) / 10 ** (i % 9)));
+  }
+  for (const literal of literals) {
+    const n = (parse_json(`[${literal}]`) as JsonNumber[])[0];
+    expect(Object.is(n.value, Number(literal)), literal).toBe(true);
+  }
+});

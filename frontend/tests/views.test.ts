@@ -10,6 +10,8 @@ import { task_rate, tasks_view } from "../src/tasks/tasks_view";
 import { parse_json } from "../src/netz/json_value";
 import { users_view } from "../src/users/users_view";
 import { make_frame, NOW } from "./fixtures/gateway_frame.mjs";
+// The simulated gateway's own frame generator: what the real window is fed in the window tests.
+import { advance, createNetwork, frameText, HOSTILE as PEER_HOSTILE } from "../../tests/peers/identity/lib/frames.mjs";
 
 type Frame = Record<string, unknown>;
 
@@ -90,6 +92,24 @@ describe("a hostile frame creates no element and no attribute", () => {
     expect(orders.querySelector("tbody tr b")!.textContent).toBe(`B-20250${HOSTILE}`);
     const blocklist = dom(network_view("netzwerk_dns_block", hostile));
     expect(blocklist.querySelector("[data-block]")!.getAttribute("data-block")).toBe(`ads.example${HOSTILE}`);
+  });
+});
+
+describe("the simulated gateway's frames", () => {
+  const net = createNetwork({ seed: 5, now: NOW, clients: 150 });
+  advance(net, 90);
+  const plain = read_gateway_state(frameText(net))!;
+  const hostile = read_gateway_state(frameText(net, { hostile: true }))!;
+  // Its hostile form also spoils the state words, so the screens differ in shape from the plain
+  // ones; what must hold is that none of its markup became an element or an attribute.
+  test.each(SCREENS)("%s: drawn, and its hostile form injects nothing", (_name, view) => {
+    expect(dom(view(plain)).querySelector("section.view")).not.toBeNull();
+    const shown = dom(view(hostile));
+    expect(shown.querySelector("script, img:not(.pbild), [onerror]")).toBeNull();
+    expect(shown.innerHTML).not.toContain("<b>\"x\"</b>");
+  });
+  test("its texts arrive whole", () => {
+    expect(dom(overview_view(hostile)).textContent).toContain(PEER_HOSTILE);
   });
 });
 

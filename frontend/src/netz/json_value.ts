@@ -16,10 +16,10 @@ export enum NumberKind {
 
 /** One number of a frame: its literal as written, its kind and its value as a double. */
 export class JsonNumber {
-  private cached: number | undefined;
   constructor(
     readonly text: string,
     readonly kind: NumberKind,
+    private cached?: number,
   ) {}
 
   get value(): number {
@@ -49,6 +49,8 @@ function number_kind(text: string, negative: boolean, float: boolean, digits: nu
 }
 
 const is_digit = (c: number) => c >= 0x30 && c <= 0x39;
+
+const POWERS_OF_TEN = Array.from({ length: 23 }, (_, k) => 10 ** k);
 
 function hex4(text: string, at: number): number {
   let v = 0;
@@ -153,20 +155,38 @@ class Reader {
     const negative = t.charCodeAt(at) === 0x2d;
     if (negative) at++;
     const first = at;
-    if (t.charCodeAt(at) === 0x30) at++;
-    else if (is_digit(t.charCodeAt(at))) while (is_digit(t.charCodeAt(at))) at++;
-    else throw new Refused();
+    // The digits as an integer while it stays exact; with at most 15 significant digits and a
+    // fraction of at most 22 digits, mantissa / 10^k is the correctly rounded value.
+    let mantissa = 0;
+    let significant = 0;
+    let c = t.charCodeAt(at);
+    if (c === 0x30) at++;
+    else if (is_digit(c)) {
+      while (is_digit((c = t.charCodeAt(at)))) {
+        mantissa = mantissa * 10 + (c - 0x30);
+        significant++;
+        at++;
+      }
+    } else throw new Refused();
     const digits = at - first;
     let float = false;
+    let fraction = 0;
     if (t.charCodeAt(at) === 0x2e) {
       float = true;
       at++;
       if (!is_digit(t.charCodeAt(at))) throw new Refused();
-      while (is_digit(t.charCodeAt(at))) at++;
+      while (is_digit((c = t.charCodeAt(at)))) {
+        mantissa = mantissa * 10 + (c - 0x30);
+        if (mantissa !== 0) significant++;
+        fraction++;
+        at++;
+      }
     }
+    let exact = significant <= 15 && fraction <= 22;
     const e = t.charCodeAt(at);
     if (e === 0x65 || e === 0x45) {
       float = true;
+      exact = false;
       at++;
       const sign = t.charCodeAt(at);
       if (sign === 0x2b || sign === 0x2d) at++;
@@ -175,7 +195,12 @@ class Reader {
     }
     this.at = at;
     const text = t.slice(start, at);
-    return new JsonNumber(text, number_kind(text, negative, float, digits));
+    let value: number | undefined;
+    if (exact) {
+      value = fraction === 0 ? mantissa : mantissa / POWERS_OF_TEN[fraction];
+      if (negative) value = -value;
+    }
+    return new JsonNumber(text, number_kind(text, negative, float, digits), value);
   }
 
   private string(): string {
