@@ -21,6 +21,8 @@ function morph_attributes(shown: Element, fresh: Element): void {
 }
 
 function morph_node(shown: Node, fresh: Node): void {
+  // The browser compares a whole subtree far faster than a walk through it here.
+  if (shown.isEqualNode(fresh)) return;
   if (shown.nodeType === Node.ELEMENT_NODE) {
     morph_attributes(shown as Element, fresh as Element);
     morph_children(shown as Element, fresh as Element);
