@@ -3,12 +3,14 @@
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 
+#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <mutex>
 #include <sstream>
 
+#include "net/reply_limits.hpp"
 #include "net/trust_anchors.hpp"
 
 namespace quorvel::net {
@@ -61,10 +63,58 @@ bool is_header_value(std::string_view value) {
 struct Transfer {
   const std::function<bool(const ResponseHead&)>* on_head = nullptr;
   const std::function<bool(std::string_view)>* on_chunk = nullptr;
+  std::optional<std::uint64_t> body_limit;  // none: a stream, bounded by its reader
   ResponseHead head;
+  std::uint64_t received = 0;
   bool head_done = false;
-  bool stopped = false;  // a handler asked to stop: not an error
+  bool stopped = false;    // a handler asked to stop: not an error
+  bool too_large = false;  // the body passed its limit, or declared that it would
+
+  bool declares_too_much() const {
+    const auto length = head.header("Content-Length");
+    if (!body_limit || !length) return false;
+    std::uint64_t declared = 0;
+    const auto [end, ec] = std::from_chars(length->data(), length->data() + length->size(), declared);
+    // A length too large for 64 bits is too large for any limit.
+    return ec == std::errc::result_out_of_range || (ec == std::errc{} && declared > *body_limit);
+  }
 };
+
+// Sets the options of one request and keeps the first failure: libcurl refuses an option when it
+// runs out of memory, and a request without its proxy override, its protocol restriction or its
+// certificate checks must never go out. `refuse` lets tests play libcurl's refusal.
+class EasyOptions {
+ public:
+  EasyOptions(CURL* easy, const std::function<bool(std::string_view)>& refuse) : easy_(easy), refuse_(refuse) {}
+
+  template <class Value>
+  void set(std::string_view name, CURLoption option, Value value) {
+    if (failed_) return;
+    check(name, refuse_ && refuse_(name) ? CURLE_OUT_OF_MEMORY : curl_easy_setopt(easy_, option, value));
+  }
+  void check(std::string_view name, CURLcode code) {
+    if (code != CURLE_OK && !failed_) {
+      failed_ = name;
+      code_ = code;
+    }
+  }
+  void fail(std::string_view name, CURLcode code) { check(name, code); }
+
+  std::optional<HttpError> failure() const {
+    if (!failed_) return std::nullopt;
+    return HttpError{HttpError::Stage::Send, false,
+                     "libcurl-Option " + std::string(*failed_) + " nicht gesetzt: " + curl_easy_strerror(code_)};
+  }
+
+ private:
+  CURL* easy_;
+  const std::function<bool(std::string_view)>& refuse_;
+  std::optional<std::string_view> failed_;
+  CURLcode code_ = CURLE_OK;
+};
+
+// Every option goes through here, named as libcurl names it.
+#define SET(option, value) set.set(#option, option, value)
 
 // libcurl hands every header line of every response, interim ones included; only the final
 // response's headers are kept.
@@ -93,6 +143,11 @@ size_t on_header_line(char* data, size_t size, size_t count, void* user) {
         t.stopped = true;
         return 0;
       }
+      // Only a body that will be read is held to its limit.
+      if (t.declares_too_much()) {
+        t.too_large = true;
+        return 0;
+      }
     }
     return n;
   }
@@ -105,6 +160,11 @@ size_t on_header_line(char* data, size_t size, size_t count, void* user) {
 size_t on_body_bytes(char* data, size_t size, size_t count, void* user) {
   auto& t = *static_cast<Transfer*>(user);
   const size_t n = size * count;
+  if (t.body_limit && n > *t.body_limit - t.received) {
+    t.too_large = true;
+    return 0;
+  }
+  t.received += n;
   if (*t.on_chunk && !(*t.on_chunk)(std::string_view(data, n))) {
     t.stopped = true;
     return 0;
@@ -165,45 +225,47 @@ Result<HttpsClient, std::string> HttpsClient::build(ClientOptions options) {
 
 Result<ResponseHead, HttpError> HttpsClient::exchange(const Request& request,
                                                       const std::function<bool(const ResponseHead&)>& on_head,
-                                                      const std::function<bool(std::string_view)>& on_chunk) const {
+                                                      const std::function<bool(std::string_view)>& on_chunk,
+                                                      std::optional<std::uint64_t> body_limit) const {
   std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
   if (!easy) return Err{HttpError{HttpError::Stage::Send, false, "libcurl konnte nicht gestartet werden"}};
   CURL* h = easy.get();
   char error_buffer[CURL_ERROR_SIZE] = {};
-  Transfer transfer{&on_head, &on_chunk, {}, false, false};
+  Transfer transfer{&on_head, &on_chunk, body_limit};
+  EasyOptions set(h, options_.refuse_option);
 
-  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_buffer);
-  curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
+  SET(CURLOPT_ERRORBUFFER, error_buffer);
+  SET(CURLOPT_URL, request.url.c_str());
   // Paths go out exactly as built: dot segments are never squashed, so an encoded page value can
   // never be turned into a step up the path.
-  curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
+  SET(CURLOPT_PATH_AS_IS, 1L);
   // Only HTTPS, never anything the URL text might pick (file:, http:, ...).
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+  SET(CURLOPT_PROTOCOLS_STR, "https");
+  SET(CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  SET(CURLOPT_FOLLOWLOCATION, 0L);
   // Time-outs must not use signals: we run on worker threads.
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  SET(CURLOPT_NOSIGNAL, 1L);
   // An empty proxy overrides http_proxy/https_proxy/all_proxy from the environment.
-  curl_easy_setopt(h, CURLOPT_PROXY, "");
-  curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-  curl_easy_setopt(h, CURLOPT_SSL_ENABLE_ALPN, 0L);
-  curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+  SET(CURLOPT_PROXY, "");
+  SET(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  SET(CURLOPT_SSL_ENABLE_ALPN, 0L);
+  SET(CURLOPT_FORBID_REUSE, 1L);
 
-  curl_easy_setopt(h, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_3));
+  SET(CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_3));
   const std::string tls12(TlsSettings::tls12_ciphers);
   const std::string tls13(TlsSettings::tls13_ciphers);
   const std::string groups(TlsSettings::groups);
-  curl_easy_setopt(h, CURLOPT_SSL_CIPHER_LIST, tls12.c_str());
-  curl_easy_setopt(h, CURLOPT_TLS13_CIPHERS, tls13.c_str());
-  curl_easy_setopt(h, CURLOPT_SSL_EC_CURVES, groups.c_str());
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  SET(CURLOPT_SSL_CIPHER_LIST, tls12.c_str());
+  SET(CURLOPT_TLS13_CIPHERS, tls13.c_str());
+  SET(CURLOPT_SSL_EC_CURVES, groups.c_str());
+  SET(CURLOPT_SSL_VERIFYPEER, 1L);
+  SET(CURLOPT_SSL_VERIFYHOST, 2L);
   // libcurl falls back to its compiled-in bundle and directory (the system store) unless both
   // are cleared; on top of that, the store is replaced by ours when the connection is set up.
-  curl_easy_setopt(h, CURLOPT_CAINFO, nullptr);
-  curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
-  curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, on_ssl_context);
-  curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, const_cast<AnchorSet*>(&anchors_));
+  SET(CURLOPT_CAINFO, nullptr);
+  SET(CURLOPT_CAPATH, nullptr);
+  SET(CURLOPT_SSL_CTX_FUNCTION, on_ssl_context);
+  SET(CURLOPT_SSL_CTX_DATA, const_cast<AnchorSet*>(&anchors_));
 
   std::unique_ptr<curl_slist, SlistDeleter> connect_to;
   if (options_.pinned) {
@@ -211,23 +273,25 @@ Result<ResponseHead, HttpError> HttpsClient::exchange(const Request& request,
     const std::string entry =
         options_.pinned->host + "::" + options_.pinned->address.host_text() + ':' + std::to_string(options_.pinned->address.port);
     connect_to.reset(curl_slist_append(nullptr, entry.c_str()));
-    curl_easy_setopt(h, CURLOPT_CONNECT_TO, connect_to.get());
+    if (!connect_to) set.fail("CURLOPT_CONNECT_TO", CURLE_OUT_OF_MEMORY);
+    SET(CURLOPT_CONNECT_TO, connect_to.get());
   }
-  if (options_.connect_timeout) curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connect_timeout->count()));
-  if (options_.request_timeout) curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.request_timeout->count()));
+  if (options_.connect_timeout) SET(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connect_timeout->count()));
+  if (options_.request_timeout) SET(CURLOPT_TIMEOUT_MS, static_cast<long>(options_.request_timeout->count()));
   if (options_.keepalive_idle) {
-    curl_easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 1L);
-    curl_easy_setopt(h, CURLOPT_TCP_KEEPIDLE, static_cast<long>(options_.keepalive_idle->count()));
-    curl_easy_setopt(h, CURLOPT_TCP_KEEPINTVL, 10L);
+    SET(CURLOPT_TCP_KEEPALIVE, 1L);
+    SET(CURLOPT_TCP_KEEPIDLE, static_cast<long>(options_.keepalive_idle->count()));
+    SET(CURLOPT_TCP_KEEPINTVL, 10L);
   }
   if (options_.cancelled) {
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, on_progress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<std::function<bool()>*>(&options_.cancelled));
+    SET(CURLOPT_NOPROGRESS, 0L);
+    SET(CURLOPT_XFERINFOFUNCTION, on_progress);
+    SET(CURLOPT_XFERINFODATA, const_cast<std::function<bool()>*>(&options_.cancelled));
   }
 
   // Headers: the caller's, then what the body kind needs. "Expect:" stops libcurl from waiting
-  // for a 100-continue on larger bodies.
+  // for a 100-continue on larger bodies. A header that cannot be added fails the request: a
+  // missing Cookie or key header must not go out as a request without it.
   bool has_content_type = false;
   std::unique_ptr<curl_slist, SlistDeleter> headers;
   const auto add_header = [&](const std::string& line) {
@@ -235,6 +299,8 @@ Result<ResponseHead, HttpError> HttpsClient::exchange(const Request& request,
     if (next) {
       (void)headers.release();
       headers.reset(next);
+    } else {
+      set.fail("CURLOPT_HTTPHEADER", CURLE_OUT_OF_MEMORY);
     }
   };
   for (const auto& hd : request.headers) {
@@ -259,38 +325,48 @@ Result<ResponseHead, HttpError> HttpsClient::exchange(const Request& request,
     if (!has_content_type) add_header("Content-Type:");
   } else if (const auto* form = std::get_if<FormBody>(&request.body)) {
     mime.reset(curl_mime_init(h));
+    if (!mime) set.fail("CURLOPT_MIMEPOST", CURLE_OUT_OF_MEMORY);
     for (const auto& part : form->parts) {
+      if (!mime) break;
       curl_mimepart* p = curl_mime_addpart(mime.get());
-      curl_mime_name(p, part.name.c_str());
-      curl_mime_data(p, part.data.data(), part.data.size());
-      if (part.filename) curl_mime_filename(p, part.filename->c_str());
-      if (part.content_type) curl_mime_type(p, part.content_type->c_str());
+      if (p == nullptr) {
+        set.fail("CURLOPT_MIMEPOST", CURLE_OUT_OF_MEMORY);
+        break;
+      }
+      set.check("CURLOPT_MIMEPOST", curl_mime_name(p, part.name.c_str()));
+      set.check("CURLOPT_MIMEPOST", curl_mime_data(p, part.data.data(), part.data.size()));
+      if (part.filename) set.check("CURLOPT_MIMEPOST", curl_mime_filename(p, part.filename->c_str()));
+      if (part.content_type) set.check("CURLOPT_MIMEPOST", curl_mime_type(p, part.content_type->c_str()));
     }
-    curl_easy_setopt(h, CURLOPT_MIMEPOST, mime.get());
+    SET(CURLOPT_MIMEPOST, mime.get());
   }
   if (body_bytes) {
-    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body_bytes->size()));
-    curl_easy_setopt(h, CURLOPT_POSTFIELDS, body_bytes->data());
+    SET(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body_bytes->size()));
+    SET(CURLOPT_POSTFIELDS, body_bytes->data());
   }
   const bool has_body = body_bytes != nullptr || mime != nullptr;
   if (request.method == "POST" && !has_body) {
     // A POST without a body still says so: Content-Length: 0.
-    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE, 0L);
-    curl_easy_setopt(h, CURLOPT_POSTFIELDS, "");
+    SET(CURLOPT_POSTFIELDSIZE, 0L);
+    SET(CURLOPT_POSTFIELDS, "");
     if (!has_content_type) add_header("Content-Type:");
   } else if (request.method == "GET" && !has_body) {
-    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    SET(CURLOPT_HTTPGET, 1L);
   } else if (request.method != "POST") {
-    curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    SET(CURLOPT_CUSTOMREQUEST, request.method.c_str());
   }
-  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+  SET(CURLOPT_HTTPHEADER, headers.get());
 
-  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header_line);
-  curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body_bytes);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+  SET(CURLOPT_HEADERFUNCTION, on_header_line);
+  SET(CURLOPT_HEADERDATA, &transfer);
+  SET(CURLOPT_WRITEFUNCTION, on_body_bytes);
+  SET(CURLOPT_WRITEDATA, &transfer);
+
+  // Nothing has been sent yet: a request whose options are not all in place never goes out.
+  if (auto failure = set.failure()) return Err{std::move(*failure)};
 
   const CURLcode code = curl_easy_perform(h);
+  if (transfer.too_large) return Err{HttpError{HttpError::Stage::Body, false, reply_too_large_text(*body_limit)}};
   if (transfer.stopped) return std::move(transfer.head);
   if (code != CURLE_OK) {
     HttpError error;
@@ -309,7 +385,8 @@ Result<ResponseHead, HttpError> HttpsClient::exchange(const Request& request,
 }
 
 Result<Response, HttpError> HttpsClient::send(const Request& request,
-                                              const std::function<bool(const ResponseHead&)>& read_body) const {
+                                              const std::function<bool(const ResponseHead&)>& read_body,
+                                              std::uint64_t body_limit) const {
   Response response;
   const std::function<bool(const ResponseHead&)> on_head = [&](const ResponseHead& head) {
     response.body_read = !read_body || read_body(head);
@@ -319,7 +396,7 @@ Result<Response, HttpError> HttpsClient::send(const Request& request,
     response.body.append(chunk);
     return true;
   };
-  auto head = exchange(request, on_head, on_chunk);
+  auto head = exchange(request, on_head, on_chunk, body_limit);
   if (!head) return Err{std::move(head).error()};
   response.head = std::move(*head);
   return response;
@@ -330,7 +407,14 @@ Result<ResponseHead, HttpError> HttpsClient::stream_lines(const Request& request
                                                           const std::function<bool(std::string_view)>& on_line) const {
   std::string pending;
   bool stopped = false;
+  bool line_too_long = false;
   const std::function<bool(std::string_view)> on_chunk = [&](std::string_view chunk) {
+    // A line feed that never comes must not let the pending line grow without end.
+    const auto line_feed = chunk.find('\n');
+    if (pending.size() + (line_feed == std::string_view::npos ? chunk.size() : line_feed) > kStreamLineLimit) {
+      line_too_long = true;
+      return false;
+    }
     pending.append(chunk);
     std::size_t start = 0;
     for (std::size_t lf; (lf = pending.find('\n', start)) != std::string::npos; start = lf + 1) {
@@ -340,9 +424,14 @@ Result<ResponseHead, HttpError> HttpsClient::stream_lines(const Request& request
       }
     }
     pending.erase(0, start);
+    if (pending.size() > kStreamLineLimit) {
+      line_too_long = true;
+      return false;
+    }
     return true;
   };
   auto head = exchange(request, on_head, on_chunk);
+  if (line_too_long) return Err{HttpError{HttpError::Stage::Body, false, reply_too_large_text(kStreamLineLimit)}};
   if (head && !stopped && !pending.empty()) on_line(pending);
   return head;
 }

@@ -7,6 +7,7 @@
 //   auto reply = client->send(Request::post(url, JsonBody{body}).header("X-Key", key));
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "net/anchor_certificates.hpp"
 #include "net/http_request.hpp"
 #include "net/http_response.hpp"
+#include "net/reply_limits.hpp"
 #include "net/socket_address.hpp"
 #include "net/tls_settings.hpp"
 
@@ -41,6 +43,9 @@ struct ClientOptions {
   // Asked while a transfer runs (at least about once a second, also while nothing arrives);
   // true ends the transfer with an error. For long transfers that must stop from outside.
   std::function<bool()> cancelled;
+  // Tests only: libcurl options, by libcurl's name ("CURLOPT_PROXY"), to treat as refused, as
+  // libcurl refuses them when memory runs out. Empty in the program.
+  std::function<bool(std::string_view option)> refuse_option;
 };
 
 class HttpsClient {
@@ -49,21 +54,28 @@ class HttpsClient {
   static Result<HttpsClient, std::string> build(ClientOptions options);
 
   // Sends the request and reads the whole response. `read_body` sees the head first; when it
-  // answers false the body is left unread and the connection dropped.
+  // answers false the body is left unread and the connection dropped. A body longer than
+  // `body_limit` is a body error (see reply_limits.hpp).
+  //
+  // Every request fails before anything is sent when one of its libcurl options cannot be set.
   Result<Response, HttpError> send(const Request& request,
-                                   const std::function<bool(const ResponseHead&)>& read_body = {}) const;
+                                   const std::function<bool(const ResponseHead&)>& read_body = {},
+                                   std::uint64_t body_limit = kJsonReplyLimit) const;
 
   // Sends the request and hands the body over line by line as it arrives, each line without its
   // line feed; an unterminated last line is handed over when the body ends. `on_head` sees the
   // head first; either handler answers false to stop reading, which ends the call without error.
+  // A line longer than kStreamLineLimit is a body error.
   Result<ResponseHead, HttpError> stream_lines(const Request& request,
                                                const std::function<bool(const ResponseHead&)>& on_head,
                                                const std::function<bool(std::string_view line)>& on_line) const;
 
-  // The lower layer of both: the body in the chunks in which it arrives.
+  // The lower layer of both: the body in the chunks in which it arrives, at most `body_limit`
+  // bytes of it (none: no limit, for streams).
   Result<ResponseHead, HttpError> exchange(const Request& request,
                                            const std::function<bool(const ResponseHead&)>& on_head,
-                                           const std::function<bool(std::string_view chunk)>& on_chunk) const;
+                                           const std::function<bool(std::string_view chunk)>& on_chunk,
+                                           std::optional<std::uint64_t> body_limit = std::nullopt) const;
 
  private:
   HttpsClient(ClientOptions options, AnchorSet anchors) : options_(std::move(options)), anchors_(std::move(anchors)) {}

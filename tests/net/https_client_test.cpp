@@ -252,6 +252,82 @@ TEST_F(HttpsClientTest, ProxyFromTheEnvironmentIsIgnored) {
   EXPECT_TRUE(reply) << reply.error().text;
 }
 
+TEST_F(HttpsClientTest, ABodyStopsAtTheLimitOfItsKind) {
+  const struct {
+    const char* name;
+    std::string path;
+    std::uint64_t limit;
+    const char* error;  // nullptr: the reply is read
+  } cases[] = {
+      {"exactly at the limit", "/_test/status?body=abc", 3, nullptr},
+      {"one byte over", "/_test/status?body=abcd", 3, "Antwort zu groß (mehr als 3 Bytes)"},
+      {"a JSON reply that never ends", "/_test/endless", kJsonReplyLimit, "Antwort zu groß (mehr als 16 MiB)"},
+      // Refused at the head, before a byte of the body is read.
+      {"a declared length over the file limit", "/_test/endless?declare=2147483648", kFileReplyLimit,
+       "Antwort zu groß (mehr als 1 GiB)"},
+      {"a declared length beyond 64 bits", "/_test/endless?declare=99999999999999999999", kFileReplyLimit,
+       "Antwort zu groß (mehr als 1 GiB)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto reply = client().send(Request::get(url(c.path)), {}, c.limit);
+    if (c.error == nullptr) {
+      ASSERT_TRUE(reply) << reply.error().text;
+      EXPECT_EQ(reply->body, "abc");
+      continue;
+    }
+    ASSERT_FALSE(reply);
+    EXPECT_EQ(reply.error().stage, HttpError::Stage::Body);
+    EXPECT_FALSE(reply.error().timed_out);
+    EXPECT_EQ(reply.error().text, c.error);
+  }
+  // The default is the JSON limit.
+  auto json = client().send(Request::get(url("/_test/endless")));
+  ASSERT_FALSE(json);
+  EXPECT_EQ(json.error().text, "Antwort zu groß (mehr als 16 MiB)");
+
+  // A stream is unbounded as a whole but not line by line.
+  ClientOptions o = options();
+  o.request_timeout.reset();
+  int lines = 0;
+  auto stream = client(o).stream_lines(
+      Request::get(url("/_test/endless")), [](const ResponseHead&) { return true; },
+      [&](std::string_view) { return ++lines, true; });
+  ASSERT_FALSE(stream);
+  EXPECT_EQ(stream.error().text, "Antwort zu groß (mehr als 16 MiB)");
+  EXPECT_EQ(lines, 0);
+}
+
+TEST_F(HttpsClientTest, AnOptionLibcurlRefusesStopsTheRequestBeforeAnythingIsSent) {
+  // Each of these, left unset, would let the request go somewhere else, over something else, or
+  // unchecked; the rest of the options take the same path.
+  for (const char* option : {"CURLOPT_URL", "CURLOPT_PROTOCOLS_STR", "CURLOPT_REDIR_PROTOCOLS_STR", "CURLOPT_PROXY",
+                             "CURLOPT_FOLLOWLOCATION", "CURLOPT_SSLVERSION", "CURLOPT_SSL_CIPHER_LIST",
+                             "CURLOPT_SSL_VERIFYPEER", "CURLOPT_SSL_VERIFYHOST", "CURLOPT_CAINFO", "CURLOPT_CAPATH",
+                             "CURLOPT_SSL_CTX_FUNCTION", "CURLOPT_CONNECT_TO", "CURLOPT_TIMEOUT_MS",
+                             "CURLOPT_HTTPHEADER", "CURLOPT_POSTFIELDS", "CURLOPT_WRITEFUNCTION"}) {
+    SCOPED_TRACE(option);
+    ClientOptions o = options();
+    o.refuse_option = [option](std::string_view name) { return name == option; };
+    auto reply = client(o).send(Request::post(url("/_test/echo"), JsonBody{"{}"}).header("Cookie", "s=1"));
+    ASSERT_FALSE(reply);
+    EXPECT_EQ(reply.error().stage, HttpError::Stage::Send);
+    EXPECT_EQ(reply.error().text, std::string("libcurl-Option ") + option + " nicht gesetzt: Out of memory");
+  }
+  EXPECT_EQ(peer_->order(R"({"op":"log"})"), "[]");
+
+  // A form part that cannot be built fails the same way.
+  ClientOptions o = options();
+  o.refuse_option = [](std::string_view name) { return name == "CURLOPT_MIMEPOST"; };
+  auto form = client(o).send(Request::post(url("/_test/echo"), FormBody{{{"monat", "03", std::nullopt, std::nullopt}}}));
+  ASSERT_FALSE(form);
+  EXPECT_EQ(peer_->order(R"({"op":"log"})"), "[]");
+
+  // The seam refuses only what it names.
+  o.refuse_option = [](std::string_view name) { return name == "CURLOPT_NO_SUCH_OPTION"; };
+  EXPECT_TRUE(client(o).send(Request::get(url("/_test/echo"))));
+}
+
 TEST(HttpsClientBuild, UnreadableExtraAnchorFileFailsTheBuild) {
   auto built = HttpsClient::build({.tls = tls_client_config("/nonexistent/extra-ca.pem")});
   ASSERT_FALSE(built);

@@ -1,5 +1,5 @@
 // Routes under /_test/ that exercise the HTTPS client itself: what arrived, redirects, interim
-// responses, streamed lines, slow and cut replies.
+// responses, streamed lines, slow and cut replies, replies that never end.
 import { send, sleep } from '../lib/respond.mjs';
 
 export function diagnosticsRoute() {
@@ -37,6 +37,17 @@ export function diagnosticsRoute() {
         if (q('tail', '')) res.write(q('tail', ''));
         if (q('hold', '') === '1') return; // stays open until the client leaves
         return res.end();
+      }
+      case '/_test/endless': {
+        // 200, then 64 KiB chunks of "x" without a line feed until the client leaves; "declare"
+        // sends that Content-Length first, whatever follows.
+        const declared = q('declare', '');
+        res.writeHead(200, declared ? { 'content-length': declared } : {});
+        const chunk = Buffer.alloc(65536, 'x');
+        while (!res.destroyed && !res.socket?.destroyed) {
+          if (!res.write(chunk)) await new Promise((resolve) => { res.once('drain', resolve); res.once('close', resolve); });
+        }
+        return;
       }
       default:
         return send(res, 404, 'no such test route', fault);
