@@ -17,10 +17,38 @@ Reply error_reply(std::string_view text) {
   return reply;
 }
 
+// The answer when memory has run out: its JSON text fits inside the string object itself, so
+// building it never asks for memory and cannot fail.
+constexpr std::string_view kNoMemoryJson = "\"kein Speicher\"";
+static_assert(kNoMemoryJson.size() <= 15, "must fit the inline buffer of std::string");
+
+Reply no_memory_reply() noexcept { return Reply{false, std::string(kNoMemoryJson)}; }
+
+// "interner Fehler" when it can still be built.
+Reply internal_error_reply() noexcept {
+  try {
+    return error_reply("interner Fehler");
+  } catch (...) {
+    return no_memory_reply();
+  }
+}
+
+// Hands the answer over; a responder that fails is reported, never retried (it may have answered).
+void answer(Invocation& invocation, Reply reply) noexcept {
+  try {
+    invocation.respond(std::move(reply));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quorvel: an answer could not be delivered: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "quorvel: an answer could not be delivered\n");
+  }
+}
+
 // Reads the arguments, runs the command and answers the call: the whole life of one call once its
 // command is known. Arguments may carry a password, so their texts are wiped once answered.
+// Whatever fails on the way, the call gets its one answer.
 void run_command(const AppHandle& app, const CommandSpec& command, const CommandFunction& function,
-                 Invocation& invocation) {
+                 Invocation& invocation) noexcept {
   Reply reply;
   try {
     auto arguments = CommandArguments::read(invocation.arguments, command);
@@ -34,10 +62,14 @@ void run_command(const AppHandle& app, const CommandSpec& command, const Command
     // A broken invariant ends the command, but the page still gets its one answer.
     std::fprintf(stderr, "quorvel: command %.*s ended by an internal error: %s\n",
                  static_cast<int>(command.name.size()), command.name.data(), e.what());
-    reply = error_reply("interner Fehler");
+    reply = internal_error_reply();
+  } catch (...) {
+    std::fprintf(stderr, "quorvel: command %.*s ended by an internal error\n",
+                 static_cast<int>(command.name.size()), command.name.data());
+    reply = internal_error_reply();
   }
   if (auto* json = std::get_if<wire::Value>(&invocation.arguments)) wipe_texts(*json);
-  invocation.respond(std::move(reply));
+  answer(invocation, std::move(reply));
 }
 
 }  // namespace
@@ -45,7 +77,7 @@ void run_command(const AppHandle& app, const CommandSpec& command, const Command
 Dispatcher::Dispatcher(AppHandle app, CommandRegistry registry)
     : app_(std::move(app)), registry_(std::make_shared<const CommandRegistry>(std::move(registry))) {}
 
-bool Dispatcher::invoke_handler(Invocation invocation) const {
+bool Dispatcher::invoke_handler(Invocation invocation) const noexcept {
   const CommandSpec* command = find_command(invocation.command);
   if (command == nullptr) return false;
   const CommandFunction* function = registry_->find(*command);
@@ -55,11 +87,27 @@ bool Dispatcher::invoke_handler(Invocation invocation) const {
     run_command(app_, *command, *function, invocation);
     return true;
   }
-  // The task holds the registry and the application alive for as long as it runs.
-  app_.runtime().spawn([app = app_, registry = registry_, command, function,
-                        invocation = std::move(invocation)]() mutable {
-    run_command(app, *command, *function, invocation);
-  });
+  // The call is held where this function can still reach it: when no task can be made for it,
+  // it is answered here. The task holds the registry and the application alive while it runs.
+  std::shared_ptr<Invocation> call;
+  try {
+    call = std::make_shared<Invocation>();
+  } catch (...) {
+    answer(invocation, no_memory_reply());
+    return true;
+  }
+  *call = std::move(invocation);
+  try {
+    if (app_.runtime().spawn([app = app_, registry = registry_, command, function, call] {
+          run_command(app, *command, *function, *call);
+        })) {
+      return true;
+    }
+  } catch (...) {
+    // The task could not be made; nothing ran.
+  }
+  if (auto* json = std::get_if<wire::Value>(&call->arguments)) wipe_texts(*json);
+  answer(*call, no_memory_reply());
   return true;
 }
 

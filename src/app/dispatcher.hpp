@@ -19,7 +19,7 @@ class Dispatcher {
   // inline before returning or later from the command's task. False when the name is unknown:
   // the invocation is dropped unanswered, and the front end answers with
   // command_not_found_text (see not_found_reply).
-  bool invoke_handler(Invocation invocation) const;
+  bool invoke_handler(Invocation invocation) const noexcept;
 
   const AppHandle& app() const { return app_; }
 

@@ -27,6 +27,7 @@ void run_guarded(Task& task) noexcept {
 
 struct Runtime::Pool {
   std::size_t keep_idle;
+  std::size_t max_workers;
   std::chrono::milliseconds idle_timeout;
 
   std::mutex mutex;
@@ -57,44 +58,62 @@ struct Runtime::Pool {
   }
 };
 
-Runtime::Runtime(std::size_t keep_idle, std::chrono::milliseconds idle_timeout)
+Runtime::Runtime(std::size_t keep_idle, std::chrono::milliseconds idle_timeout, std::size_t max_workers)
     : pool_(std::make_shared<Pool>()) {
   pool_->keep_idle = keep_idle;
   pool_->idle_timeout = idle_timeout;
+  pool_->max_workers = max_workers == 0 ? 1 : max_workers;
 }
 
 Runtime::~Runtime() = default;
 
-void Runtime::spawn(Task task) {
+bool Runtime::spawn(Task task) noexcept {
   std::unique_lock lock(pool_->mutex);
-  pool_->queue.push_back(std::move(task));
+  try {
+    pool_->queue.push_back(std::move(task));
+  } catch (...) {
+    return false;  // nothing was queued; the task is released with this frame
+  }
   if (pool_->waiting >= pool_->queue.size()) {
     pool_->work_arrived.notify_one();
-    return;
+    return true;
   }
+  if (pool_->workers >= pool_->max_workers) return true;  // the next free worker takes it
   ++pool_->workers;
   try {
     std::thread(&Pool::work, pool_).detach();
-  } catch (const std::system_error& e) {
+    return true;
+  } catch (const std::exception& e) {
     --pool_->workers;
-    if (pool_->workers > 0) return;  // a busy worker takes the task when it is done
+    if (pool_->workers > 0) return true;  // a busy worker takes the task when it is done
     // No worker at all and none can be made: run it here rather than lose it.
     std::fprintf(stderr, "quorvel: cannot start a worker thread (%s); running the task in place\n", e.what());
-    Task in_place = std::move(pool_->queue.back());
-    pool_->queue.pop_back();
-    lock.unlock();
-    run_guarded(in_place);
   }
+  Task in_place = std::move(pool_->queue.back());
+  pool_->queue.pop_back();
+  lock.unlock();
+  run_guarded(in_place);
+  return true;
 }
 
-void Runtime::spawn_long_running(Task task) {
-  auto held = std::make_shared<Task>(std::move(task));
+bool Runtime::spawn_long_running(Task task) noexcept {
+  std::shared_ptr<Task> held;
+  try {
+    held = std::make_shared<Task>(std::move(task));
+  } catch (...) {
+    return false;
+  }
   try {
     std::thread([held] { run_guarded(*held); }).detach();
-  } catch (const std::system_error& e) {
+    return true;
+  } catch (const std::exception& e) {
     // Keep the work rather than drop it: a pool worker can carry it too.
     std::fprintf(stderr, "quorvel: cannot start a thread (%s); using a pool worker\n", e.what());
-    spawn([held] { (*held)(); });
+  }
+  try {
+    return spawn([held] { (*held)(); });
+  } catch (...) {
+    return false;  // the Task could not be made
   }
 }
 

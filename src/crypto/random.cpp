@@ -4,7 +4,7 @@
 
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
+#include <string>
 #include <algorithm>
 
 namespace quorvel::crypto {
@@ -14,7 +14,7 @@ void random_bytes(std::span<std::uint8_t> out, std::string_view failure_message)
     const std::size_t chunk = std::min<std::size_t>(out.size(), INT_MAX);
     if (RAND_bytes(out.data(), static_cast<int>(chunk)) != 1) {
       std::fprintf(stderr, "%.*s\n", static_cast<int>(failure_message.size()), failure_message.data());
-      std::abort();
+      throw RandomSourceFailure(std::string(failure_message));
     }
     out = out.subspan(chunk);
   }

@@ -5,12 +5,11 @@
 namespace quorvel::headless {
 
 void EventLines::emit(const std::string& event, const std::string& payload) {
-  std::string line = "{\"event\":";
-  wire::append_string(line, event);
-  line += ",\"payload\":";
-  wire::append_string(line, payload);
-  line += '}';
-  out_->write(std::move(line));
+  std::string name;
+  wire::append_string(name, event);
+  std::string text;
+  wire::append_string(text, payload);
+  out_->write({"{\"event\":", name, ",\"payload\":", text, "}"});
 }
 
 }  // namespace quorvel::headless

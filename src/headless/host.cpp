@@ -1,18 +1,20 @@
 #include "headless/host.hpp"
 
+#include <optional>
 #include <utility>
 
 #include "wire/json_writer.hpp"
+#include "wire/lexer.hpp"
 #include "wire/value_reader.hpp"
 
 namespace quorvel::headless {
 namespace {
 
-std::string answer_line(const std::string& id_json, const app::Reply& reply) {
-  std::string line = "{\"id\":" + id_json + (reply.ok ? ",\"ok\":" : ",\"err\":");
-  line += reply.json;
-  line += '}';
-  return line;
+// The answer when memory has run out, written without asking for more.
+constexpr std::string_view kNoMemoryJson = "\"kein Speicher\"";
+
+void write_answer(LineOutput& out, std::string_view id_json, bool ok, std::string_view json) noexcept {
+  out.write({"{\"id\":", id_json, ok ? ",\"ok\":" : ",\"err\":", json, "}"});
 }
 
 app::Reply protocol_error(std::string_view reason) {
@@ -23,44 +25,72 @@ app::Reply protocol_error(std::string_view reason) {
 
 bool blank(std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; }
 
+// The JSON text of the member `key` of `object`, a whole JSON object already known to parse, as
+// the text wrote it; the last one when the key repeats, as the parsed value keeps it.
+std::optional<std::string_view> raw_member(std::string_view object, std::string_view key) {
+  wire::Lexer lexer(object, wire::Input::bytes);
+  lexer.skip_whitespace();
+  lexer.bump();  // the opening brace
+  std::optional<std::string_view> found;
+  std::string scratch;
+  for (bool first = true;;) {
+    if (lexer.next_key(first) != 1) return found;
+    std::string_view name;
+    if (!lexer.read_string(scratch, name) || !lexer.read_colon()) return found;
+    lexer.skip_whitespace();
+    const std::size_t begin = lexer.offset();
+    if (!lexer.skip_value()) return found;
+    if (name == key) found = object.substr(begin, lexer.offset() - begin);
+  }
+}
+
 }  // namespace
 
 Host::Host(const app::Dispatcher& dispatcher, std::shared_ptr<LineOutput> out)
     : dispatcher_(dispatcher), out_(std::move(out)), pending_(std::make_shared<Pending>()) {}
 
-void Host::answer(const std::string& id_json, const app::Reply& reply) { out_->write(answer_line(id_json, reply)); }
+void Host::answer(std::string_view id_json, const app::Reply& reply) noexcept {
+  write_answer(*out_, id_json, reply.ok, reply.json);
+}
 
-void Host::handle_line(std::string_view line) {
+void Host::handle_line(std::string_view line) noexcept {
   if (blank(line)) return;
-  auto parsed = wire::parse_value(line, wire::Input::bytes);
-  if (!parsed) return answer("null", protocol_error(parsed.error()));
-  if (!parsed->is_object()) return answer("null", protocol_error("a request is a JSON object"));
+  std::string_view id_json = "null";
+  try {
+    auto parsed = wire::parse_value(line, wire::Input::bytes);
+    if (!parsed) return answer(id_json, protocol_error(parsed.error()));
+    if (!parsed->is_object()) return answer(id_json, protocol_error("a request is a JSON object"));
+    id_json = raw_member(line, "id").value_or("null");
 
-  auto& request = parsed->as_object();
-  const std::string id_json = wire::write_value(request.contains("id") ? request.at("id") : wire::Value());
-  auto cmd = request.find("cmd");
-  if (cmd == request.end() || !cmd->second.is_string()) return answer(id_json, protocol_error("\"cmd\" must be a text"));
-  auto args = request.find("args");
-  wire::Value arguments = args == request.end() ? wire::Value(wire::Object{}) : std::move(args->second);
+    auto& request = parsed->as_object();
+    auto cmd = request.find("cmd");
+    if (cmd == request.end() || !cmd->second.is_string()) return answer(id_json, protocol_error("\"cmd\" must be a text"));
+    auto args = request.find("args");
+    wire::Value arguments = args == request.end() ? wire::Value(wire::Object{}) : std::move(args->second);
 
-  {
-    std::lock_guard lock(pending_->mutex);
-    ++pending_->open;
-  }
-  app::Invocation invocation{
-      cmd->second.as_string(), std::move(arguments),
-      [out = out_, pending = pending_, id_json](app::Reply reply) {
-        out->write(answer_line(id_json, reply));
-        std::lock_guard lock(pending->mutex);
-        --pending->open;
-        pending->answered.notify_all();
-      }};
-  // The name is copied before the invocation moves into the dispatcher.
-  const std::string name = invocation.command;
-  if (!dispatcher_.invoke_handler(std::move(invocation))) {
+    app::Invocation invocation{
+        cmd->second.as_string(), std::move(arguments),
+        [out = out_, pending = pending_, id = std::string(id_json)](app::Reply reply) noexcept {
+          write_answer(*out, id, reply.ok, reply.json);
+          std::lock_guard lock(pending->mutex);
+          --pending->open;
+          pending->answered.notify_all();
+        }};
+    // The name is copied before the invocation moves into the dispatcher.
+    const std::string name = invocation.command;
+    {
+      std::lock_guard lock(pending_->mutex);
+      ++pending_->open;
+    }
+    if (dispatcher_.invoke_handler(std::move(invocation))) return;  // answered exactly once, now or later
+    {
+      std::lock_guard lock(pending_->mutex);
+      --pending_->open;
+    }
     answer(id_json, app::not_found_reply(name));
-    std::lock_guard lock(pending_->mutex);
-    --pending_->open;
+  } catch (...) {
+    // Memory ran out before the request reached the dispatcher: it is answered here, and only here.
+    write_answer(*out_, id_json, false, kNoMemoryJson);
   }
 }
 

@@ -7,7 +7,11 @@
 //        {"event":"name","payload":PAYLOAD}        one line per event
 //
 // A line that is no such request is answered with {"id":ID,"err":"headless: ..."} (ID null when
-// the line did not give one). Every request counts as a call of the application's own page.
+// the line did not give one). ID is the id's JSON text exactly as the line wrote it (1E2 stays
+// 1E2). Every request counts as a call of the application's own page.
+//
+// Every request is answered exactly once, also when memory runs out on the way (then with
+// "kein Speicher"), so waiting for the answers always ends.
 
 #include <condition_variable>
 #include <cstddef>
@@ -24,8 +28,9 @@ class Host {
  public:
   Host(const app::Dispatcher& dispatcher, std::shared_ptr<LineOutput> out);
 
-  // Takes one input line; blank lines are passed over.
-  void handle_line(std::string_view line);
+  // Takes one input line; blank lines are passed over. Nothing of the line is kept once it
+  // returns but what the request's command holds.
+  void handle_line(std::string_view line) noexcept;
 
   // Returns once every request taken so far has been answered.
   void wait_for_answers();
@@ -37,7 +42,7 @@ class Host {
     std::size_t open = 0;
   };
 
-  void answer(const std::string& id_json, const app::Reply& reply);
+  void answer(std::string_view id_json, const app::Reply& reply) noexcept;
 
   const app::Dispatcher& dispatcher_;
   std::shared_ptr<LineOutput> out_;

@@ -1,10 +1,12 @@
 #pragma once
 // Standard output shared by answers and events from many threads: each line is written whole and
 // flushed at once, so lines never interleave and a reader sees each as soon as it is complete.
+// Writing asks for no memory, so an answer can still go out when memory has run out.
 
 #include <cstdio>
+#include <initializer_list>
 #include <mutex>
-#include <string>
+#include <string_view>
 
 namespace quorvel::headless {
 
@@ -12,11 +14,11 @@ class LineOutput {
  public:
   explicit LineOutput(std::FILE* stream) : stream_(stream) {}
 
-  // Writes `line` and a line feed.
-  void write(std::string line) {
-    line += '\n';
+  // Writes the pieces one after the other, then a line feed.
+  void write(std::initializer_list<std::string_view> pieces) noexcept {
     std::lock_guard lock(mutex_);
-    std::fwrite(line.data(), 1, line.size(), stream_);
+    for (const auto piece : pieces) std::fwrite(piece.data(), 1, piece.size(), stream_);
+    std::fputc('\n', stream_);
     std::fflush(stream_);
   }
 

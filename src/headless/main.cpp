@@ -2,26 +2,27 @@
 // and scripting (see host.hpp for the protocol). At the end of the input it waits for every
 // answer, then exits 0 without waiting for long-running tasks such as streams.
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <memory>
-#include <string>
 
 #include "app/dispatcher.hpp"
 #include "app/settings.hpp"
-#include "app/wipe.hpp"
 #include "commands/registry.hpp"
 #include "headless/event_lines.hpp"
 #include "headless/host.hpp"
+#include "headless/input_lines.hpp"
 #include "headless/line_output.hpp"
+#include "platform/private_memory.hpp"
 
 int main() {
   using namespace quorvel;
+  platform::keep_memory_private();
   // A reader that goes away must not kill us in the middle of an answer.
   std::signal(SIGPIPE, SIG_IGN);
-  std::ios::sync_with_stdio(false);
 
   auto loaded = app::load_process_settings();
   for (const auto& problem : loaded.problems) std::fprintf(stderr, "quorvel-headless: %s\n", problem.c_str());
@@ -31,11 +32,9 @@ int main() {
   app::Dispatcher dispatcher(app, commands::registry());
   headless::Host host(dispatcher, out);
 
-  std::string line;
-  while (std::getline(std::cin, line)) {
-    host.handle_line(line);
-    app::wipe_text(line);  // a login line carries a password
-  }
+  // Each line is wiped from the input buffer before the next is read: a login line carries a password.
+  headless::InputLines input(STDIN_FILENO);
+  while (auto line = input.next()) host.handle_line(*line);
   host.wait_for_answers();
 
   // Tasks that never end (streams) may still run: leave without joining or destroying anything.

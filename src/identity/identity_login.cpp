@@ -49,13 +49,16 @@ Result<app::AuthSession, AuthError> identity_login(const net::HttpsClient& clien
                                                    const std::string& password) {
   const auto keys = crypto::mlkem768::generate_keypair();
 
-  wire::Object body;
-  body.emplace("mlkem_ek", crypto::base64_encode(keys.public_key));
-  body.emplace("password", password);
-  body.emplace("user", user);
+  // Built as a value in place: writing a bare object would first copy it, password and all, into
+  // a temporary value that nobody wipes.
+  wire::Value body(wire::Object{});
+  auto& members = body.as_object();
+  members.emplace("mlkem_ek", crypto::base64_encode(keys.public_key));
+  members.emplace("password", password);
+  members.emplace("user", user);
   auto request = net::Request::post(config.base_url + std::string(kLoginPath), net::JsonBody{wire::write_value(body)});
   request.header("X-Quorvel-Key", config.app_key);
-  wipe_text(body.at("password").as_string());
+  wipe_text(members.at("password").as_string());
 
   auto reply = client.send(request, [](const net::ResponseHead& head) { return head.status == 200; });
   wipe_text(std::get<net::JsonBody>(request.body).text);  // it holds the password

@@ -35,6 +35,31 @@ TEST(Runtime, ABlockedTaskDoesNotHoldBackTheNext) {
   release.set_value();
 }
 
+TEST(Runtime, ThePoolStopsGrowingAtItsBoundAndQueuesTheRest) {
+  constexpr std::size_t bound = 3;
+  constexpr int tasks = 40;
+  Runtime runtime(1, 30s, bound);
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  std::atomic<int> running = 0, most = 0, done = 0;
+  for (int i = 0; i < tasks; ++i) {
+    ASSERT_TRUE(runtime.spawn([&, released] {
+      const int now = ++running;
+      for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
+      }
+      released.wait();
+      --running;
+      ++done;
+    }));
+  }
+  ASSERT_TRUE(eventually([&] { return running == static_cast<int>(bound); }));
+  EXPECT_EQ(runtime.worker_count(), bound);
+  release.set_value();
+  ASSERT_TRUE(eventually([&] { return done == tasks; }));
+  EXPECT_EQ(most, static_cast<int>(bound));
+  EXPECT_LE(runtime.worker_count(), bound);
+}
+
 TEST(Runtime, LongRunningWorkTakesNoPoolWorker) {
   Runtime runtime(1);
   std::promise<void> release;

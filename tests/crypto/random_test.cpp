@@ -18,26 +18,32 @@ TEST(RandomBytes, FillsWithFreshBytes) {
   EXPECT_NE(a, (std::array<std::uint8_t, 32>{}));
 }
 
-// A failing source must never hand back a zero or stale buffer: the process stops with the
-// caller's message instead.
+// A failing source must never hand back a zero or stale buffer: the work that asked ends instead,
+// with the caller's message on standard error.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 int failing_bytes(unsigned char*, int) { return 0; }
 int failing_status() { return 0; }
-void install_failing_source() {
-  static const RAND_METHOD failing = {nullptr, failing_bytes, nullptr, nullptr, failing_bytes, failing_status};
-  RAND_set_rand_method(&failing);
-}
+const RAND_METHOD failing_source = {nullptr, failing_bytes, nullptr, nullptr, failing_bytes, failing_status};
 #pragma GCC diagnostic pop
 
-TEST(RandomBytesDeathTest, FailingSourceStopsWithTheMessage) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  auto draw_with_failing_source = [] {
-    install_failing_source();
-    std::array<std::uint8_t, 12> nonce{};
+TEST(RandomBytes, FailingSourceEndsTheWorkWithTheMessage) {
+  std::array<std::uint8_t, 12> nonce{};
+  ::testing::internal::CaptureStderr();
+  RAND_set_rand_method(&failing_source);
+  bool thrown = false;
+  try {
     random_bytes(nonce, "Kyber Keypair");
-  };
-  EXPECT_DEATH(draw_with_failing_source(), "Kyber Keypair");
+  } catch (const RandomSourceFailure& failure) {
+    thrown = true;
+    EXPECT_STREQ(failure.what(), "Kyber Keypair");
+  }
+  RAND_set_rand_method(nullptr);  // the default source again
+  EXPECT_TRUE(thrown);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Kyber Keypair\n");
+
+  random_bytes(nonce);
+  EXPECT_NE(nonce, (std::array<std::uint8_t, 12>{}));
 }
 
 }  // namespace

@@ -51,6 +51,35 @@ TEST(Headless, AnswersEachRequestWithItsIdAndRefusesUnknownNames) {
   EXPECT_EQ(lines_of(run.out), expected);
 }
 
+TEST(Headless, EchoesTheIdAsTheLineWroteIt) {
+  const struct {
+    const char* id;     // as sent
+    const char* echo;   // as answered
+  } cases[] = {
+      {"1E2", "1E2"},
+      {"1.50", "1.50"},
+      {"-0", "-0"},
+      {"18446744073709551616", "18446744073709551616"},
+      {R"("a\u0041")", R"("a\u0041")"},
+      {R"( [ 1 , {"b":1,"a":2} ] )", R"([ 1 , {"b":1,"a":2} ])"},
+      {"null", "null"},
+  };
+  std::string input;
+  for (const auto& c : cases) input += std::string("{\"id\":") + c.id + ",\"cmd\":\"current_user\"}\n";
+  // A repeated id: the later one counts, as for every other key; a request that is refused still echoes it.
+  input += "{\"id\":1,\"id\":2.0,\"cmd\":\"current_user\"}\n";
+  input += "{\"id\":3e0,\"cmd\":\"nope\"}\n";
+  input += "{\"id\":4e0,\"cmd\":7}\n";
+  const auto run = run_process(QUORVEL_HEADLESS, bare_env(), input);
+  EXPECT_EQ(run.exit_code, 0);
+  std::vector<std::string> expected;
+  for (const auto& c : cases) expected.push_back(std::string("{\"id\":") + c.echo + ",\"ok\":null}");
+  expected.push_back(R"({"id":2.0,"ok":null})");
+  expected.push_back(R"({"id":3e0,"err":"Command nope not found"})");
+  expected.push_back(R"({"id":4e0,"err":"headless: \"cmd\" must be a text"})");
+  EXPECT_EQ(lines_of(run.out), expected);
+}
+
 TEST(Headless, LinesThatAreNoRequestGetAnErrorAndTheRestGoesOn) {
   const std::string input =
       "hello\n"

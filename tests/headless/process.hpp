@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <mutex>
+#include <thread>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -99,5 +101,106 @@ inline Finished run_process(const std::string& program, const std::map<std::stri
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
 }
+
+// A program running with pipes on its standard streams, for tests that watch it while it runs: its
+// output is collected by a thread of its own, so the program never blocks on a full pipe.
+class RunningProcess {
+ public:
+  RunningProcess(const std::string& program, const std::map<std::string, std::string>& env) {
+    signal(SIGPIPE, SIG_IGN);
+    int in_pipe[2], out_pipe[2], err_pipe[2];
+    if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) {
+      throw std::runtime_error("pipe failed");
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+    std::vector<std::string> env_text;
+    for (const auto& [k, v] : env) env_text.push_back(k + "=" + v);
+    std::vector<char*> envp;
+    for (auto& e : env_text) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program_copy = program;
+    char* argv[] = {program_copy.data(), nullptr};
+    const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(in_pipe[0]);
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    if (spawned != 0) throw std::runtime_error("cannot start " + program);
+    input_ = in_pipe[1];
+    collector_ = std::thread([this, out = out_pipe[0], err = err_pipe[0]] { collect(out, err); });
+  }
+  ~RunningProcess() {
+    if (collector_.joinable()) finish(std::chrono::seconds(5));
+  }
+
+  pid_t pid() const { return pid_; }
+
+  void write(const std::string& text) {
+    for (std::size_t done = 0; done < text.size();) {
+      const ssize_t n = ::write(input_, text.data() + done, text.size() - done);
+      if (n <= 0) throw std::runtime_error("the program stopped reading");
+      done += static_cast<std::size_t>(n);
+    }
+  }
+
+  // Everything it wrote to standard output so far.
+  std::string out() {
+    std::lock_guard lock(mutex_);
+    return out_;
+  }
+
+  // Ends the input and waits for the end; killed when `limit` passes first. The raw wait status
+  // goes to `status`.
+  Finished finish(std::chrono::seconds limit, int* status = nullptr) {
+    if (input_ >= 0) close(input_);
+    input_ = -1;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int wait_status = 0;
+    while (waitpid(pid_, &wait_status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &wait_status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    collector_.join();
+    if (status) *status = wait_status;
+    std::lock_guard lock(mutex_);
+    return Finished{WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1, out_, err_};
+  }
+
+ private:
+  void collect(int out, int err) {
+    bool open[2] = {true, true};
+    while (open[0] || open[1]) {
+      pollfd fds[2] = {{open[0] ? out : -1, POLLIN, 0}, {open[1] ? err : -1, POLLIN, 0}};
+      if (poll(fds, 2, -1) < 0) continue;
+      char buffer[65536];
+      for (int i = 0; i < 2; ++i) {
+        if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+        if (n <= 0) {
+          open[i] = false;
+          continue;
+        }
+        std::lock_guard lock(mutex_);
+        (i == 0 ? out_ : err_).append(buffer, static_cast<std::size_t>(n));
+      }
+    }
+    close(out);
+    close(err);
+  }
+
+  pid_t pid_ = 0;
+  int input_ = -1;
+  std::mutex mutex_;
+  std::string out_, err_;
+  std::thread collector_;
+};
 
 }  // namespace quorvel::testing
