@@ -11,12 +11,13 @@
 
 #include "crypto/sealed_payload.hpp"
 #include "gateway/line_splitter.hpp"
+#include "net/reply_limits.hpp"
 
 namespace quorvel::gateway {
 
 // The longest line a stream may send: far above any real frame, low enough that a server that
 // never ends its line cannot take all memory.
-inline constexpr std::size_t kMaxStreamLine = 16u * 1024u * 1024u;
+inline constexpr std::size_t kMaxStreamLine = net::kStreamLineLimit;
 
 class FrameRelay {
  public:
