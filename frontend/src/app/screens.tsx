@@ -1,6 +1,6 @@
-import type { Accessor } from "solid-js";
 import type { GatewayState } from "../netz/gateway_state";
 
+export { FlowMapView } from "../netz/flow/FlowMapView";
 export { ProfileScreen } from "../profil/ProfileScreen";
 export { SshScreen } from "../ssh/SshScreen";
 
@@ -19,6 +19,5 @@ export { shop_view as shop_html } from "../shop/shop_view";
 export { users_view as users_html } from "../users/users_view";
 export { system_view as system_html } from "../system/system_view";
 
-export const FlowMapView = (_props: { frame: Accessor<GatewayState | undefined> }) => Pending();
 export const OrdersScreen = () => Pending();
 export const ExpensesScreen = () => Pending();
