@@ -1,3 +1,5 @@
+import { execFileSync } from "node:child_process";
+import { join } from "node:path";
 import { createSignal } from "solid-js";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { read_gateway_state, type GatewayState } from "../src/netz/gateway_state";
@@ -304,7 +306,7 @@ describe("FlowMapView", () => {
     set_frame(s1);
     expect(calls).toEqual([["apply", flow_feed(flow_model(s1))]]);
     run_frames();
-    expect(calls.at(-1)).toEqual(["start"]);
+    expect(calls.slice(1)).toEqual([["start"], ["apply", flow_feed(flow_model(s1))]]);
     const svg = $("#netzkarte");
     expect(svg!.querySelector('[data-knoten="10.0.0.1"]')!.getAttribute("class")).toBe("kn kr on");
     expect(tiles().map((t) => t[1])).toEqual(["1.5 kB/s", "500 B/s", "1", "1"]);
@@ -322,7 +324,8 @@ describe("FlowMapView", () => {
     expect($("#netzkarte")).not.toBe(svg);
     expect(calls.map((c) => c[0])).toEqual(["apply"]);
     run_frames();
-    expect(calls.map((c) => c[0])).toEqual(["apply", "start"]);
+    // Reading the new map forgets the rates: they follow the start at once.
+    expect(calls.map((c) => c[0])).toEqual(["apply", "start", "apply"]);
   });
 
   test("leaving the view stops the animation and drops a start not yet run", () => {
@@ -331,5 +334,70 @@ describe("FlowMapView", () => {
     page.dispose();
     run_frames();
     expect(calls.map((c) => c[0])).toEqual(["apply", "stop"]);
+  });
+});
+
+describe("realistic frames from the simulated gateway", () => {
+  const generator = join(__dirname, "..", "..", "tests", "peers", "identity", "lib", "frames.mjs");
+  // `count` frames `step` seconds apart, from the generator the simulated gateway streams.
+  const generate = (count: number, options: object = {}, step = 1) =>
+    execFileSync(
+      process.execPath,
+      [
+        "--input-type=module",
+        "-e",
+        `const g = await import(${JSON.stringify(generator)});
+         const net = g.createNetwork({ seed: 7, points: 5, ...${JSON.stringify(options)} });
+         for (let i = 0; i < ${count}; i++) { g.advance(net, ${step}); console.log(g.frameText(net, ${JSON.stringify(options)})); }`,
+      ],
+      { encoding: "utf8", maxBuffer: 1 << 26 },
+    )
+      .split("\n")
+      .filter((line) => line !== "");
+
+  test("ten minutes of frames: the map is rebuilt exactly when its topology changes, fed every frame", () => {
+    const texts = generate(120, {}, 5);
+    const states = texts.map((t) => read_gateway_state(t)!);
+    const keys = states.map((s) => topology_key(flow_model(s)));
+    const changes = keys.filter((k, i) => i > 0 && k !== keys[i - 1]).length;
+    expect(changes).toBeGreaterThan(0);
+    expect(changes).toBeLessThan(60);
+
+    const applied: unknown[] = [];
+    (window as unknown as { NZFX: unknown }).NZFX = { start() {}, stop() {}, apply: (p: unknown) => applied.push(p) };
+    const [frame, set_frame] = createSignal<GatewayState | undefined>(undefined);
+    const page = mount(() => <FlowMapView frame={frame} />);
+    let replaced = 0;
+    let shown: Element | null = null;
+    for (const s of states) {
+      set_frame(s);
+      const svg = page.root.querySelector("#netzkarte");
+      if (svg !== shown) replaced++;
+      shown = svg;
+    }
+    expect(replaced).toBe(changes + 1);
+    expect(applied).toHaveLength(120);
+    const last = flow_model(states[119]);
+    const edges = 4 + last.guest_column.length + last.nodes.length + last.listed.length + last.tunneled.filter(Boolean).length;
+    expect(page.root.querySelectorAll(".kante")).toHaveLength(edges);
+    expect(page.root.querySelector(".tile .tnum")!.textContent).toMatch(/^\d+(\.\d)? (B|kB|MB|GB)\/s$/);
+    page.dispose();
+    delete (window as unknown as { NZFX?: unknown }).NZFX;
+  }, 60_000);
+
+  test("with 150 devices only the 96 busiest are drawn, so the topology changes with nearly every frame", () => {
+    const states = generate(5, { clients: 150 }).map((t) => read_gateway_state(t)!);
+    const models = states.map(flow_model);
+    expect(models.map((m) => m.nodes.filter((n) => !n.key.includes(":")).length)).toEqual([96, 96, 96, 96, 96]);
+    expect(models[0].totals.endpoints).toBeGreaterThanOrEqual(150);
+    expect(new Set(models.map(topology_key)).size).toBeGreaterThan(1);
+  }, 60_000);
+
+  test("a hostile frame opens no element and no attribute in the map", () => {
+    const [text] = generate(1, { hostile: true });
+    const doc = new DOMParser().parseFromString(flow_svg(flow_model(read_gateway_state(text)!)), "image/svg+xml");
+    expect(doc.querySelector("parsererror")).toBeNull();
+    expect(doc.querySelectorAll("img, b, script, [onerror], [src]")).toHaveLength(0);
+    expect([...doc.querySelectorAll(".kr-n")].some((t) => t.textContent!.includes('<img src=x onerror="alert('))).toBe(true);
   });
 });

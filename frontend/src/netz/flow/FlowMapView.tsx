@@ -44,13 +44,22 @@ export function FlowMapView(props: { frame: Accessor<GatewayState | undefined> }
   });
 
   // Once the browser has inserted a new SVG, the script reads it on the next animation frame.
+  // Reading a map forgets the rates; they are handed over again at once, or a network whose
+  // topology changes with every frame (more than 96 devices) would never show a particle.
   let pending = 0;
   createEffect(() => {
     svg();
     if (pending) cancelAnimationFrame(pending);
     pending = requestAnimationFrame(() => {
       pending = 0;
-      nzfx()?.start();
+      const api = nzfx();
+      const m = untrack(model);
+      try {
+        api?.start();
+        if (m) api?.apply(flow_feed(m));
+      } catch {
+        // As above: the view stands without its animation.
+      }
     });
   });
   onCleanup(() => {
