@@ -1,5 +1,3 @@
-import type { GatewayState } from "../netz/gateway_state";
-
 export { FlowMapView } from "../netz/flow/FlowMapView";
 export { ProfileScreen } from "../profil/ProfileScreen";
 export { SshScreen } from "../ssh/SshScreen";
