@@ -24,8 +24,8 @@ const VIEWS = [
   ["Userverwaltung", []],
 ];
 
-// Frames that differ from each other, so that every one changes what the view shows.
-const frames = [1, 2, 3, 4].map((seed) => JSON.stringify(make_frame({ ...HEAVY, seed })));
+// Successive frames, one second apart: every one changes what the view shows.
+const frames = [0, 1, 2, 3, 4, 5, 6, 7].map((tick) => JSON.stringify(make_frame({ ...HEAVY, tick })));
 
 const server = await serve(join(frontend, "dist"));
 const browser = await chromium.launch({
