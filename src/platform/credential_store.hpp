@@ -2,10 +2,12 @@
 // One secret entry in the user's credential store, found by service and account. On Linux this
 // is the Secret Service (GNOME Keyring, KWallet) through libsecret.
 //
-// Every call is bounded by a time-out: a locked keyring may put up an unlock prompt that nobody
-// answers, and a service may not answer at all; past the time-out the call fails like an
-// unavailable store, so that callers fall back instead of hanging. The calls are synchronous; one
-// entry object serves one thread at a time.
+// A call may make the service show a prompt of its own (create a keyring, unlock one). While it is
+// shown the user's time is not cut off; a dismissed prompt fails the call at once, and where no
+// prompt can be shown (no display) it is dismissed without being shown. Otherwise every call is
+// bounded by a time-out: past it the call fails like an unavailable store, so that callers fall
+// back instead of hanging, and no later call of this process waits for the service again. The
+// calls are synchronous; one entry object serves one thread at a time.
 
 #include <chrono>
 #include <optional>
@@ -39,12 +41,15 @@ class SecretServiceEntry final : public CredentialStore {
   Status remove() override;
 
  private:
+  // Why calls fail at once without asking the service: it did not answer in time once in this
+  // process, or a prompt of this entry was dismissed (a save that falls back then clears the
+  // entry without asking the user a second time).
+  std::optional<std::string> refusal() const;
+
   std::string service_;
   std::string account_;
   std::chrono::milliseconds timeout_;
-  // Set once a call ran out of time: a service that did not answer once is not waited for again
-  // by this entry, so a save that falls back does not wait a second time to clear it.
-  bool unresponsive_ = false;
+  bool declined_ = false;
 };
 
 }  // namespace quorvel::platform

@@ -1,6 +1,8 @@
 // The Secret Service entry against real services. These tests need a D-Bus session of their own
 // and run through ctest in three set-ups (see CMakeLists.txt):
 //   Keyring.*        with-keyring.sh: an unlocked GNOME Keyring in a throw-away HOME
+//   NoKeyring.*      with-keyring.sh --no-keyring: GNOME Keyring without a keyring; making one
+//                    needs a prompt, and there is no display to show it on
 //   SilentService.*  dbus-run-session alone: the test itself owns the service name and never answers
 //   NoService.*      no session bus at all
 #include "platform/credential_store.hpp"
@@ -53,6 +55,25 @@ TEST(Keyring, DeviceKeyGoesIntoTheKeyringNotTheFile) {
   identity::delete_device_key();
   EXPECT_FALSE(identity::load_device_key());
   EXPECT_TRUE(identity::forget_device_key()) << "forgetting nothing still succeeds";
+}
+
+TEST(NoKeyring, APromptThatCannotBeShownSendsTheKeyToTheFileAtOnce) {
+  testing::TempFolder temp;
+  const auto record = wire::read_json<wire::Gespeichert>(kRecord).value();
+  const auto started = std::chrono::steady_clock::now();
+  {
+    SecretServiceEntry entry(kService, "kdev");
+    ASSERT_TRUE(identity::DeviceKeyStore(entry, temp.path()).save(record));
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 1s) << "no time-out is waited for";
+  EXPECT_TRUE(std::filesystem::exists(temp.path() / "kdev.json"));
+
+  // Found again by a later start: the keyring (still none) holds nothing, the file the record.
+  SecretServiceEntry entry(kService, "kdev");
+  EXPECT_EQ(entry.read().value(), std::nullopt);
+  auto loaded = identity::DeviceKeyStore(entry, temp.path()).load();
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(wire::write_json(*loaded), kRecord);
 }
 
 // Owns org.freedesktop.secrets on the session bus and drops every call made to it, like a
@@ -108,15 +129,21 @@ TEST(SilentService, EveryCallGivesUpAtItsTimeOut) {
       {"read", [](SecretServiceEntry& e) { return e.read().ok(); }},
       {"remove", [](SecretServiceEntry& e) { return e.remove().ok(); }},
   };
+  // The first call waits for its time-out; having waited once, the process does not wait again,
+  // whatever the call and whichever the entry.
+  bool first = true;
   for (const auto& c : calls) {
     SecretServiceEntry entry(kService, "kdev", 300ms);
     const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(c.call(entry)) << c.name;
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 3s) << c.name;
-    // Having waited once, the same entry does not wait again.
-    const auto again = std::chrono::steady_clock::now();
-    EXPECT_FALSE(entry.remove()) << c.name;
-    EXPECT_LT(std::chrono::steady_clock::now() - again, 100ms) << c.name;
+    const auto waited = std::chrono::steady_clock::now() - started;
+    if (first) {
+      EXPECT_GE(waited, 300ms) << c.name;
+      EXPECT_LT(waited, 3s) << c.name;
+    } else {
+      EXPECT_LT(waited, 100ms) << c.name;
+    }
+    first = false;
   }
 }
 

@@ -2,7 +2,10 @@
 # Runs a command inside a private D-Bus session with an unlocked GNOME Keyring in a throw-away
 # HOME, so that tests use a real Secret Service and never touch the user's own keyring.
 #
-#   with-keyring.sh COMMAND [ARGS...]
+#   with-keyring.sh [--no-keyring] COMMAND [ARGS...]
+#
+# --no-keyring: the daemon has no keyring at all, so storing an item first needs a keyring made,
+# which the daemon asks the user for in a prompt (and no prompt can be shown here).
 #
 # The daemon unlocks (creating it first) the login keyring with the password on its stdin. It
 # does not fail when unlocking fails, so the suites check that storing an item works before
@@ -25,7 +28,12 @@ export XDG_RUNTIME_DIR="$home/run"
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 unset DISPLAY WAYLAND_DISPLAY  # no prompt can ever be shown
 
-printf 'quorvel-test' | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null &
+if [ "${1:-}" = "--no-keyring" ]; then
+  shift
+  gnome-keyring-daemon --foreground --components=secrets </dev/null >/dev/null &
+else
+  printf 'quorvel-test' | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null &
+fi
 keyring_pid=$!
 
 # Wait until it owns the service name: an earlier call would make the bus start a second,

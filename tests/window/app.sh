@@ -6,7 +6,9 @@
 #   ui click Bestellungen            # the driver, tests/window/ui.py (its top comment lists commands)
 #   ui wait --text "Keine Bestellungen"
 #   ui screenshot "$WINDOW_ART/dashboard.png"
-#   app_stop                         # also runs when the flow exits
+#   app_stop                         # also runs when the flow exits (app_start sets that trap:
+#                                    # a flow with a trap of its own sets it after app_start
+#                                    # and calls app_stop from it)
 #
 # Needs QUORVEL_BUILD and WINDOW_ART (a folder for screenshots and logs). app_start passes its
 # arguments to the program; QUORVEL_UI_TIMEOUT (seconds, default 20) is every wait's limit.

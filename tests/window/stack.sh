@@ -14,7 +14,7 @@
 
 # One line a peer: name | command from the repository root | settings for the application.
 # {pki} is the test PKI folder, {port} the peer's port.
-STACK_FDS=() STACK_PIDS=()
+STACK_HOLDERS=() STACK_PIDS=()
 STACK_PEERS=(
   "identity | node tests/peers/identity/server.mjs --pki {pki} | QUORVEL_MIRAVEX_URL=https://miravex.test QUORVEL_MIRAVEX_ADDR=127.0.0.1 QUORVEL_MIRAVEX_PORT={port}"
   "accounting | node tests/peers/accounting/main.mjs --pki {pki} --account anna:Geheim-123 | QUORVEL_SOLVARIN_URL=https://127.0.0.1:{port}"
@@ -24,7 +24,7 @@ stack_up() {
   STACK_DIR=$(mktemp -d)
   export STACK_DIR
   trap stack_down EXIT
-  local logs=${1:-$STACK_DIR} pki="$STACK_DIR/pki" line name command settings port fd
+  local logs=${1:-$STACK_DIR} pki="$STACK_DIR/pki" line name command settings port
   mkdir -p "$logs"
   "${QUORVEL_ROOT:?}/tests/peers/tls/make-test-pki.sh" "$pki" || return 1
   for line in "${STACK_PEERS[@]}"; do
@@ -34,9 +34,10 @@ stack_up() {
     mkfifo "$STACK_DIR/$name.in"
     (cd "$QUORVEL_ROOT" && exec $command) <"$STACK_DIR/$name.in" >"$STACK_DIR/$name.out" 2>"$logs/$name.err" &
     STACK_PIDS+=("$!")
-    # Held open here, so that the peer lives until stack_down closes it.
-    exec {fd}>"$STACK_DIR/$name.in"
-    STACK_FDS+=("$fd")
+    # The pipe is held open by a process of its own until stack_down ends it (an open descriptor
+    # in this shell would be inherited by everything the tests start, and outlive them).
+    sleep infinity >"$STACK_DIR/$name.in" &
+    STACK_HOLDERS+=("$!")
     port=$(stack_port "$name") || { echo "stack: $name did not start: $(cat "$logs/$name.err")" >&2; return 1; }
     settings=${settings//\{port\}/$port}
     settings=${settings//\{pki\}/$pki}
@@ -76,10 +77,10 @@ stack_order() {
 }
 
 stack_down() {
-  local fd pid
-  for fd in "${STACK_FDS[@]}"; do exec {fd}>&-; done
-  for pid in "${STACK_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
-  STACK_FDS=() STACK_PIDS=()
+  local pid
+  for pid in "${STACK_HOLDERS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${STACK_HOLDERS[@]}" "${STACK_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  STACK_HOLDERS=() STACK_PIDS=()
   [ -n "${STACK_DIR:-}" ] && rm -rf "$STACK_DIR"
   STACK_DIR=""
 }

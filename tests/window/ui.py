@@ -6,6 +6,8 @@ WebKitGTK exposes the page's DOM there as accessible objects with roles and name
 waits up to --timeout seconds (default 20) for its condition, then fails with exit status 1 and a
 message that lists what the page shows instead.
 
+    ui.py [--timeout S] [--app NAME] COMMAND ...
+
     ui.py wait-window                  the window is mapped and its page has content; prints its X id
     ui.py wait ROLE NAME               an element is shown ("push button" "Anmelden", "page tab" ...)
     ui.py wait --text TEXT             some shown text contains TEXT
@@ -19,7 +21,11 @@ message that lists what the page shows instead.
     ui.py screenshot FILE.png          a picture of the window
 
 An element counts as shown once the accessibility tree shows it and its area in the window is
-painted (shows more than one colour; an element scrolled out of view is taken at the tree's word).
+drawn (shows an edge: text, a border, a box on its background; an element scrolled out of view is
+taken at the tree's word).
+With --app NAME the commands work on the windows of another application (by its accessible
+name, e.g. gcr-prompter, the keyring's prompts) instead of the page.
+
 Names and texts match without regard to case (the page's style sheets upper-case some labels),
 with runs of white space taken as one blank. The application is the one with process id
 $QUORVEL_UI_PID when that is set (tests/window/app.sh sets it), else the first with a window.
@@ -101,10 +107,11 @@ def xdotool(*args):
 
 
 class Window:
-    def __init__(self, timeout):
+    def __init__(self, timeout, app_name=None):
         self.timeout = timeout
+        self.app_name = app_name
         pid = os.environ.get("QUORVEL_UI_PID")
-        self.pid = int(pid) if pid else None
+        self.pid = int(pid) if pid and app_name is None else None
 
     # --- the tree ---------------------------------------------------------------------------
     def application(self):
@@ -115,15 +122,20 @@ class Window:
                 continue
             if self.pid is not None and app.get_process_id() != self.pid:
                 continue
+            if self.app_name is not None and app.get_name() != self.app_name:
+                continue
             if app.get_child_count() > 0:
                 return app
         return None
 
     def document(self):
-        """The page's document, once the page has content."""
+        """The page's document once the page has content; for another application (--app), its
+        first window."""
         app = self.application()
         if app is None:
             return None
+        if self.app_name is not None:
+            return app.get_child_at_index(0)
         stack = [app]
         while stack:
             node = stack.pop()
@@ -293,13 +305,17 @@ class Window:
 
 
 def main(argv):
-    timeout = 20.0
-    while len(argv) >= 2 and argv[0] == "--timeout":
-        timeout, argv = float(argv[1]), argv[2:]
+    timeout, app_name = 20.0, None
+    while len(argv) >= 2 and argv[0] in ("--timeout", "--app"):
+        if argv[0] == "--timeout":
+            timeout = float(argv[1])
+        else:
+            app_name = argv[1]
+        argv = argv[2:]
     if not argv:
         print(__doc__, file=sys.stderr)
         return 2
-    window = Window(timeout)
+    window = Window(timeout, app_name)
     command, args = argv[0], argv[1:]
     text_form = len(args) == 2 and args[0] == "--text"
     try:

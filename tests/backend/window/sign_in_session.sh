@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
-# Signs in through the real window against both simulated services (run by
-# scripts/test.d/55-sign-in-window inside tests/window/session.sh, with tests/window/stack.sh up).
+# Signs in through the real window against both simulated services, with the session's unlocked
+# keyring (run by scripts/test.d/55-sign-in-window inside tests/window/session.sh, with
+# tests/window/stack.sh up): the dashboard is drawn, the accounting service saw the log-in, and the
+# device key went into the keyring.
 set -euo pipefail
 source "$QUORVEL_ROOT/tests/window/stack.sh"
 source "$QUORVEL_ROOT/tests/window/app.sh"
 fail() { echo "sign-in window: $*" >&2; exit 1; }
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
 app_start
 ui wait "push button" Anmelden
 ui screenshot "$WINDOW_ART/login-card.png"
 
-app_sign_in anna Geheim-123
+ui type Benutzer anna
+ui type Passwort Geheim-123
+ui click Anmelden
+started=$(now_ms)  # the click is done when the driver returns
+ui wait "push button" Übersicht
+took=$(( $(now_ms) - started ))
 ui gone "push button" Anmelden
 ui wait "push button" Profil
 ui screenshot "$WINDOW_ART/dashboard.png"
@@ -21,4 +29,9 @@ stack_order accounting '{"op":"log"}' | node -e '
   process.exit(log.some((r) => r.url === "/auth/login" && r.status === 200) ? 0 : 1);
 ' || fail "the accounting service saw no successful log-in"
 if grep -q "Solvarin-Login" "$WINDOW_ART/quorvel.err"; then fail "$(grep Solvarin-Login "$WINDOW_ART/quorvel.err")"; fi
-echo "sign-in window: signed in at both services; dashboard in $WINDOW_ART/dashboard.png"
+where=$(timeout 10 /usr/bin/python3 "$QUORVEL_ROOT/tests/identity/window/stored_key.py" \
+  "$XDG_CONFIG_HOME/Veltrano/Quorvel/config")
+[ "$where" = keyring ] || fail "the device key is in: $where, not in the keyring alone"
+echo "sign-in window: signed in at both services in $took ms (click to drawn dashboard), key in the keyring"
+# Far below the keyring's 5 s time-out: nothing waited for it.
+[ "$took" -lt 3000 ] || fail "the sign-in took $took ms"
