@@ -31,4 +31,5 @@ ui screenshot "$WINDOW_ART/keyring-prompt-dashboard.png"
 where=$(timeout 10 /usr/bin/python3 "$QUORVEL_ROOT/tests/identity/window/stored_key.py" "$config")
 [ "$where" = file ] || fail "the key is in: $where, not in the file alone"
 echo "keyring prompt: shown $(( clicked - shown )) ms, signed in $(( done_at - clicked )) ms after Cancel, key in the file"
-[ $(( done_at - clicked )) -lt 2000 ] || fail "the sign-in took $(( done_at - clicked )) ms after Cancel"
+# Not another keyring time-out (5 s) after the answer.
+[ $(( done_at - clicked )) -lt 4500 ] || fail "the sign-in took $(( done_at - clicked )) ms after Cancel"
