@@ -81,6 +81,10 @@ stack_down() {
   for pid in "${STACK_HOLDERS[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${STACK_HOLDERS[@]}" "${STACK_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
   STACK_HOLDERS=() STACK_PIDS=()
-  [ -n "${STACK_DIR:-}" ] && rm -rf "$STACK_DIR"
+  # The window's helper processes may still be writing their caches for a moment.
+  if [ -n "${STACK_DIR:-}" ]; then
+    for _ in $(seq 1 50); do rm -rf "$STACK_DIR" 2>/dev/null && break; sleep 0.1; done
+  fi
   STACK_DIR=""
+  return 0
 }
