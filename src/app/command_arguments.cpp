@@ -8,9 +8,30 @@
 
 namespace quorvel::app {
 
-Result<ArgumentValue> read_command_argument(const InvokeArguments& arguments, std::string_view command,
+namespace {
+
+// A packed byte array under `spec`'s key, taken out for a `bytes` argument; for any other type
+// unpacked, so that it reads (or is refused) exactly as the free value would be.
+Result<ArgumentValue> read_packed(std::vector<std::uint8_t>& bytes, std::string_view command, const ArgumentSpec& spec) {
+  if (spec.type == ArgumentType::bytes) return ArgumentValue(std::move(bytes));
+  wire::CallArguments alone;
+  alone.value = wire::Object{};
+  alone.byte_arrays.emplace_back(std::string(spec.key), bytes);
+  const wire::Value unpacked = wire::unpacked_value(alone);
+  auto converted = convert_argument(*unpacked.find(spec.key), spec.type);
+  if (!converted) return Err{invalid_args_text(spec.key, command, converted.error())};
+  return std::move(converted).value();
+}
+
+}  // namespace
+
+Result<ArgumentValue> read_command_argument(InvokeArguments& arguments, std::string_view command,
                                             const ArgumentSpec& spec) {
-  const auto* json = std::get_if<wire::Value>(&arguments);
+  const wire::Value* json = std::get_if<wire::Value>(&arguments);
+  if (auto* call = std::get_if<wire::CallArguments>(&arguments)) {
+    if (auto* bytes = call->find_bytes(spec.key)) return read_packed(*bytes, command, spec);
+    json = &call->value;
+  }
   if (json == nullptr) return Err{invalid_args_text(spec.key, command, bytes_payload_text(command, spec.key))};
 
   // Arguments that are not an object have no keys.
@@ -25,7 +46,7 @@ Result<ArgumentValue> read_command_argument(const InvokeArguments& arguments, st
   return std::move(converted).value();
 }
 
-Result<CommandArguments> CommandArguments::read(const InvokeArguments& arguments, const CommandSpec& command) {
+Result<CommandArguments> CommandArguments::read(InvokeArguments& arguments, const CommandSpec& command) {
   CommandArguments read;
   read.values_.reserve(command.arguments.size());
   for (const auto& spec : command.arguments) {

@@ -20,7 +20,7 @@
 #include "app/command_table.hpp"
 #include "app/invocation.hpp"
 #include "base/result.hpp"
-#include "wire/expense_records.hpp"
+#include "wire/kontierung.hpp"
 #include "wire/request_bodies.hpp"
 #include "wire/value.hpp"
 
@@ -40,8 +40,9 @@ using ArgumentValue = std::variant<std::string,                     // text
                                    wire::Value>;                    // any
 
 // Reads the argument `spec` of `command`. The error is the complete refusal text
-// ("invalid args `{}` for command `{}`: {}").
-Result<ArgumentValue> read_command_argument(const InvokeArguments& arguments, std::string_view command,
+// ("invalid args `{}` for command `{}`: {}"). A packed byte array read as `bytes` is moved out of
+// `arguments`, never copied: it may be a whole file.
+Result<ArgumentValue> read_command_argument(InvokeArguments& arguments, std::string_view command,
                                             const ArgumentSpec& spec);
 
 class CommandArguments {
@@ -51,8 +52,12 @@ class CommandArguments {
   CommandArguments& operator=(CommandArguments&&) = default;
   ~CommandArguments();  // wipes the texts: one of them may be a password
 
-  // All arguments of `command`, or the refusal text of the first that cannot be read.
-  static Result<CommandArguments> read(const InvokeArguments& arguments, const CommandSpec& command);
+  // All arguments of `command`, or the refusal text of the first that cannot be read. Packed byte
+  // arrays are moved out of `arguments`.
+  static Result<CommandArguments> read(InvokeArguments& arguments, const CommandSpec& command);
+  static Result<CommandArguments> read(InvokeArguments&& arguments, const CommandSpec& command) {
+    return read(arguments, command);
+  }
 
   const std::string& text(std::string_view key) const { return get<std::string>(key); }
   const std::optional<std::string>& optional_text(std::string_view key) const {

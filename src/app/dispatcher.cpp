@@ -69,6 +69,7 @@ void run_command(const AppHandle& app, const CommandSpec& command, const Command
     reply = internal_error_reply();
   }
   if (auto* json = std::get_if<wire::Value>(&invocation.arguments)) wipe_texts(*json);
+  if (auto* call = std::get_if<wire::CallArguments>(&invocation.arguments)) wipe_texts(call->value);
   answer(invocation, std::move(reply));
 }
 

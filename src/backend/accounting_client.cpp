@@ -6,6 +6,7 @@
 #include "backend/envelope.hpp"
 #include "backend/set_cookie.hpp"
 #include "backend/text.hpp"
+#include "net/media_type.hpp"
 #include "net/status_text.hpp"
 #include "wire/json_writer.hpp"
 #include "wire/request_bodies.hpp"
@@ -174,6 +175,49 @@ Result<void, AuthError> AccountingClient::post_encrypted_text(Backend backend, s
     slots_.clear_server_key(backend);
     return Err{AuthError::unexpected(std::move(failure))};
   }
+}
+
+Result<void, AuthError> AccountingClient::upload_multipart_text(
+    Backend backend, std::string_view path, const FormFile& file,
+    const std::vector<std::pair<std::string, std::string>>& fields,
+    const std::function<Status(std::string_view)>& read) const {
+  auto cookie = slots_.get_session_cookie(backend);
+  if (!cookie) return Err{AuthError::forbidden()};
+
+  net::FormBody form;
+  form.parts.reserve(1 + fields.size());
+  form.parts.push_back({"file", file.bytes, file.filename, file.content_type});
+  for (const auto& [name, text] : fields) form.parts.push_back({name, text, std::nullopt, std::nullopt});
+  // A content type that is no media type is a request that cannot be built, not a failed exchange.
+  if (auto refused = net::form_error(form)) return Err{AuthError::unexpected(net::http_error_text(*refused))};
+
+  auto client = backend_client();
+  if (!client) return Err{std::move(client).error()};
+  const auto request = net::Request::post(url(backend, path), std::move(form)).header("Cookie", *cookie);
+  // The head is kept apart from the body, so that a body that breaks off still leaves its status.
+  std::optional<net::ResponseHead> head;
+  std::string body;
+  auto exchanged = client->exchange(
+      request,
+      [&](const net::ResponseHead& h) {
+        head = h;
+        return h.status != 401;
+      },
+      [&](std::string_view chunk) {
+        body.append(chunk);
+        return true;
+      });
+  if (!exchanged && !head) return Err{AuthError::transport(net::http_error_text(exchanged.error()))};
+  const int status = head->status;
+  if (status == 401) return Err{AuthError::forbidden()};
+  if (!is_success(status)) {
+    // What the service said, as far as it arrived: a body that breaks off counts as none.
+    const std::string text = exchanged ? lossy_utf8(body) : std::string();
+    return Err{AuthError::unexpected("HTTP " + net::status_text(status) + ": " + text)};
+  }
+  if (!exchanged) return Err{AuthError::unexpected(net::http_error_text(exchanged.error()))};
+  if (auto parsed = read(body); !parsed) return Err{AuthError::unexpected(decode_error_text(parsed.error()))};
+  return {};
 }
 
 Result<Download, AuthError> AccountingClient::download_file(Backend backend, std::string_view path) const {

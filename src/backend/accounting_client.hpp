@@ -3,10 +3,14 @@
 // TLS settings, a 20-second limit for the whole exchange); what outlives a request lives in the
 // session slots. All calls block the calling task and may run on many tasks at once.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "backend/session_slots.hpp"
 #include "base/result.hpp"
@@ -29,6 +33,13 @@ struct BackendEndpoints {
 struct Download {
   std::string bytes;
   std::optional<std::string> proposed_name;
+};
+
+// The file part of an upload form.
+struct FormFile {
+  std::string filename;
+  std::string content_type;
+  std::span<const std::uint8_t> bytes;  // borrowed for the call
 };
 
 class AccountingClient {
@@ -66,6 +77,31 @@ class AccountingClient {
   // The untyped form of post_encrypted.
   Result<void, AuthError> post_encrypted_text(Backend backend, std::string_view path, std::string request_json,
                                               const std::function<Status(std::string_view)>& read) const;
+
+  // A multipart form with the session cookie alone: first the file part ("file", with its name and
+  // content type; the bytes are borrowed, not copied, and must outlive the call), then one text
+  // part per field, in order. A content type that is no media type fails before anything is sent.
+  // A 401 is Forbidden at once (no session check, no resend); any other status outside 200-299 is
+  // "HTTP {status}: {body text}". `read` turns a successful reply's body into the reply record.
+  template <class Reply, class Reader>
+  Result<Reply, AuthError> upload_multipart(Backend backend, std::string_view path, const FormFile& file,
+                                            const std::vector<std::pair<std::string, std::string>>& fields,
+                                            Reader&& read) const {
+    std::optional<Reply> reply;
+    auto sent = upload_multipart_text(backend, path, file, fields, [&](std::string_view body) -> Status {
+      auto parsed = read(body);
+      if (!parsed) return Err{std::move(parsed).error()};
+      reply.emplace(std::move(parsed).value());
+      return {};
+    });
+    if (!sent) return Err{std::move(sent).error()};
+    return std::move(*reply);
+  }
+
+  // The untyped form of upload_multipart.
+  Result<void, AuthError> upload_multipart_text(Backend backend, std::string_view path, const FormFile& file,
+                                                const std::vector<std::pair<std::string, std::string>>& fields,
+                                                const std::function<Status(std::string_view)>& read) const;
 
   // GET of a document with the session cookie; no session check and no resend.
   Result<Download, AuthError> download_file(Backend backend, std::string_view path) const;

@@ -1,8 +1,10 @@
 #include "headless/host.hpp"
 
 #include <optional>
+#include <string>
 #include <utility>
 
+#include "wire/call_arguments.hpp"
 #include "wire/json_writer.hpp"
 #include "wire/lexer.hpp"
 #include "wire/value_reader.hpp"
@@ -44,6 +46,46 @@ std::optional<std::string_view> raw_member(std::string_view object, std::string_
   }
 }
 
+// A request line: an object whose "args" member is read as call arguments (byte arrays packed,
+// so that a file of many megabytes costs a byte per byte), every other member as a free value.
+struct RequestLine {
+  wire::Object members;
+  std::optional<wire::CallArguments> args;
+};
+
+// The same steps and error texts as parse_value; a line that is no object is no request.
+Result<RequestLine> read_request_line(std::string_view line) {
+  wire::Lexer lx(line, wire::Input::bytes);
+  if (lx.skip_whitespace() != '{') {
+    auto parsed = wire::parse_value(line, wire::Input::bytes);
+    return Err{parsed ? std::string("a request is a JSON object") : parsed.error()};
+  }
+  RequestLine request;
+  const auto fail = [&]() -> Result<RequestLine> { return Err{lx.error_text()}; };
+  if (!lx.enter()) return fail();
+  lx.bump();
+  bool first = true;
+  std::string key;
+  for (;;) {
+    const int more = lx.next_key(first);
+    if (more < 0) return fail();
+    if (more == 0) break;
+    if (!lx.read_string(key) || !lx.read_colon()) return fail();
+    if (key == "args") {
+      request.args.emplace();
+      if (!wire::read_call_arguments(lx, *request.args)) return fail();
+      continue;
+    }
+    wire::Value member;
+    if (!wire::read_free_value(lx, member)) return fail();
+    request.members.insert_or_assign(key, std::move(member));
+  }
+  lx.bump();  // '}'
+  lx.leave();
+  if (!lx.finish()) return fail();
+  return request;
+}
+
 }  // namespace
 
 Host::Host(const app::Dispatcher& dispatcher, std::shared_ptr<LineOutput> out)
@@ -67,6 +109,17 @@ void Host::handle_line(std::string_view line) noexcept {
     if (cmd == request.end() || !cmd->second.is_string()) return answer(id_json, protocol_error("\"cmd\" must be a text"));
     auto args = request.find("args");
     wire::Value arguments = args == request.end() ? wire::Value(wire::Object{}) : std::move(args->second);
+}
+
+  auto parsed = read_request_line(line);
+  if (!parsed) return answer("null", protocol_error(parsed.error()));
+
+  auto& request = parsed->members;
+  const std::string id_json = wire::write_value(request.contains("id") ? request.at("id") : wire::Value());
+  auto cmd = request.find("cmd");
+  if (cmd == request.end() || !cmd->second.is_string()) return answer(id_json, protocol_error("\"cmd\" must be a text"));
+  app::InvokeArguments arguments = parsed->args ? app::InvokeArguments(std::move(*parsed->args))
+                                                : app::InvokeArguments(wire::Value(wire::Object{}));
 
     app::Invocation invocation{
         cmd->second.as_string(), std::move(arguments),

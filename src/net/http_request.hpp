@@ -2,7 +2,9 @@
 // One HTTPS request as a caller describes it. The client adds nothing of its own beyond what the
 // body kind needs: no user agent, no cookies, no default headers.
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <variant>
@@ -15,13 +17,20 @@ struct Header {
   std::string value;
 };
 
+// The content of a form part: bytes the request owns, or bytes it borrows from the caller, who
+// keeps them alive until the request has been sent. Either goes to libcurl through a read
+// callback, never copied.
+using PartContent = std::variant<std::string, std::span<const std::uint8_t>>;
+
 // One part of a multipart/form-data body. A part with a file name is a file part.
 struct FormPart {
   std::string name;
-  std::string data;  // bytes
+  PartContent data;
   std::optional<std::string> filename;
+  // A media type (net/media_type.hpp); anything else refuses the request before it is sent.
   std::optional<std::string> content_type;
 };
+
 
 struct NoBody {};
 // Sent with the content type application/json.

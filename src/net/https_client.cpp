@@ -3,13 +3,16 @@
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <vector>
 #include <fstream>
 #include <memory>
 #include <mutex>
 #include <sstream>
 
+#include "net/media_type.hpp"
 #include "net/reply_limits.hpp"
 #include "net/trust_anchors.hpp"
 
@@ -177,6 +180,46 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return cancelled() ? 1 : 0;
 }
 
+// The bytes of one form part as libcurl reads them: in pieces, straight from where they lie.
+struct PartReader {
+  const char* data = nullptr;
+  std::size_t size = 0;
+  std::size_t offset = 0;
+};
+
+size_t read_part(char* buffer, size_t size, size_t count, void* user) {
+  auto& part = *static_cast<PartReader*>(user);
+  const std::size_t n = std::min(size * count, part.size - part.offset);
+  std::memcpy(buffer, part.data + part.offset, n);
+  part.offset += n;
+  return n;
+}
+
+int seek_part(void* user, curl_off_t offset, int origin) {
+  auto& part = *static_cast<PartReader*>(user);
+  if (origin != SEEK_SET || offset < 0 || static_cast<std::size_t>(offset) > part.size) return CURL_SEEKFUNC_CANTSEEK;
+  part.offset = static_cast<std::size_t>(offset);
+  return CURL_SEEKFUNC_OK;
+}
+
+PartReader reader_of(const PartContent& content) {
+  if (const auto* owned = std::get_if<std::string>(&content)) return {owned->data(), owned->size(), 0};
+  const auto& borrowed = std::get<std::span<const std::uint8_t>>(content);
+  return {reinterpret_cast<const char*>(borrowed.data()), borrowed.size(), 0};
+}
+
+// libcurl takes names as C strings: a NUL would cut the name short, so it travels as %00, the
+// way libcurl itself writes a quote or a line break in a name.
+std::string part_header_text(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    if (c == '\0') out += "%00";
+    else out += c;
+  }
+  return out;
+}
+
 Result<std::string, std::string> read_anchor_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return Err{"zusätzliche Vertrauensanker nicht lesbar: " + path + ": " + std::strerror(errno)};
@@ -315,6 +358,7 @@ Result<ResponseHead, HttpError> HttpsClient::exchange(const Request& request,
   add_header("Expect:");
 
   std::unique_ptr<curl_mime, MimeDeleter> mime;
+  std::vector<PartReader> part_readers;  // one per part, never moved once libcurl holds them
   const std::string* body_bytes = nullptr;
   if (const auto* json = std::get_if<JsonBody>(&request.body)) {
     body_bytes = &json->text;
@@ -324,8 +368,10 @@ Result<ResponseHead, HttpError> HttpsClient::exchange(const Request& request,
     // Without this libcurl would label the body as a form (application/x-www-form-urlencoded).
     if (!has_content_type) add_header("Content-Type:");
   } else if (const auto* form = std::get_if<FormBody>(&request.body)) {
+    if (auto refused = form_error(*form)) return Err{std::move(*refused)};
     mime.reset(curl_mime_init(h));
     if (!mime) set.fail("CURLOPT_MIMEPOST", CURLE_OUT_OF_MEMORY);
+    part_readers.reserve(form->parts.size());
     for (const auto& part : form->parts) {
       if (!mime) break;
       curl_mimepart* p = curl_mime_addpart(mime.get());
@@ -333,9 +379,11 @@ Result<ResponseHead, HttpError> HttpsClient::exchange(const Request& request,
         set.fail("CURLOPT_MIMEPOST", CURLE_OUT_OF_MEMORY);
         break;
       }
-      set.check("CURLOPT_MIMEPOST", curl_mime_name(p, part.name.c_str()));
-      set.check("CURLOPT_MIMEPOST", curl_mime_data(p, part.data.data(), part.data.size()));
-      if (part.filename) set.check("CURLOPT_MIMEPOST", curl_mime_filename(p, part.filename->c_str()));
+      set.check("CURLOPT_MIMEPOST", curl_mime_name(p, part_header_text(part.name).c_str()));
+      auto& reader = part_readers.emplace_back(reader_of(part.data));
+      set.check("CURLOPT_MIMEPOST", curl_mime_data_cb(p, static_cast<curl_off_t>(reader.size), read_part, seek_part,
+                                                      nullptr, &reader));
+      if (part.filename) set.check("CURLOPT_MIMEPOST", curl_mime_filename(p, part_header_text(*part.filename).c_str()));
       if (part.content_type) set.check("CURLOPT_MIMEPOST", curl_mime_type(p, part.content_type->c_str()));
     }
     SET(CURLOPT_MIMEPOST, mime.get());

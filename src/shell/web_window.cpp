@@ -10,6 +10,7 @@
 #include "shell/dispatch.hpp"
 #include "shell/js_value.hpp"
 #include "shell/page_object.hpp"
+#include "wire/call_arguments.hpp"
 #include "wire/value_reader.hpp"
 
 namespace quorvel::shell {
@@ -206,7 +207,7 @@ gboolean WebWindow::on_message(WebKitUserContentManager*, JSCValue* message, Web
     }
     call.arguments = std::move(*payload);
   } else {
-    auto value = wire::parse_value(json);
+    auto value = wire::parse_call_arguments(json);
     app::wipe_text(json);  // the arguments may carry a password
     if (!value) {
       answer(rejection("invalid args for command " + call.command + ": " + value.error()));

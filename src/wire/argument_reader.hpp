@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/result.hpp"
-#include "wire/expense_records.hpp"
+#include "wire/kontierung.hpp"
 #include "wire/request_bodies.hpp"
 #include "wire/value.hpp"
 

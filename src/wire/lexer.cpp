@@ -377,6 +377,69 @@ bool Lexer::skip_value() {
   }
 }
 
+namespace {
+
+bool is_json_space(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+
+// One plain byte value at `p`: 0, or 1 to 3 digits without a leading zero, at most 255. Answers
+// the position after it, or nullptr.
+const char* scan_byte(const char* p, const char* end, unsigned& value) {
+  if (p == end || *p < '0' || *p > '9') return nullptr;
+  value = static_cast<unsigned>(*p++ - '0');
+  if (value == 0) return p < end && *p >= '0' && *p <= '9' ? nullptr : p;
+  for (int digits = 1; p < end && *p >= '0' && *p <= '9'; ++digits, ++p) {
+    if (digits == 3) return nullptr;
+    value = value * 10 + static_cast<unsigned>(*p - '0');
+  }
+  return value <= 255 ? p : nullptr;
+}
+
+}  // namespace
+
+// Two passes over the same text: the first checks the whole array and counts its elements, so that
+// the second writes them into memory of exactly the right size. A fraction, an exponent or any
+// other value after a run of bytes fails the first pass; the text is then read the ordinary way.
+bool Lexer::read_byte_array(std::vector<std::uint8_t>& out) {
+  if (depth_ + 1 >= kMaxDepth) return false;
+  const char* const begin = data_ + pos_ + 1;  // after '['
+  const char* const end = data_ + size_;
+  const auto skip_spaces = [end](const char* p) {
+    while (p < end && is_json_space(*p)) ++p;
+    return p;
+  };
+
+  std::size_t count = 0;
+  const char* p = skip_spaces(begin);
+  if (p < end && *p != ']') {
+    for (;;) {
+      unsigned value = 0;
+      p = scan_byte(p, end, value);
+      if (p == nullptr) return false;
+      ++count;
+      p = skip_spaces(p);
+      if (p == end) return false;
+      if (*p == ']') break;
+      if (*p != ',') return false;
+      p = skip_spaces(p + 1);
+    }
+  }
+  if (p == end) return false;
+  const char* const close = p;
+
+  out.assign(count, 0);
+  p = begin;
+  for (std::size_t i = 0; i < count; ++i) {
+    p = skip_spaces(p);
+    unsigned value = 0;
+    p = scan_byte(p, end, value);
+    out[i] = static_cast<std::uint8_t>(value);
+    p = skip_spaces(p);
+    ++p;  // ',' (or the ']' after the last)
+  }
+  pos_ = static_cast<std::size_t>(close - data_) + 1;
+  return true;
+}
+
 bool Lexer::enter() {
   if (++depth_ >= kMaxDepth) return fail_peek("recursion limit exceeded");
   return true;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorvel::wire {
 
@@ -67,6 +68,11 @@ class Lexer {
   bool read_literal(std::string_view word);
   // Any well-formed value, however deeply nested, without building it and without a depth limit.
   bool skip_value();
+  // An array of integers from 0 to 255 written plainly (no sign, fraction, exponent or leading
+  // zero), read straight into bytes, one per element: a file's content as the page sends it. For
+  // anything else it answers false with the position unchanged and no error stored, so the caller
+  // reads the value the ordinary way. Starts at the '['.
+  bool read_byte_array(std::vector<std::uint8_t>& out);
 
   // --- Containers.
   // Counts one more level of nesting before a container is entered; refuses the 128th.

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "wire/expense_records.hpp"
 #include "wire/record.hpp"
 
 namespace quorvel::wire {
@@ -82,26 +81,6 @@ struct LoginReq {
   std::string username;
   std::string password;
 };
-
-struct MonatReq {
-  std::uint32_t jahr = 0;
-  std::string monat;
-};
-
-struct KopfReq {
-  std::uint32_t jahr = 0;
-  std::string monat;
-  std::string abteilung;
-  std::string position;
-};
-
-struct KontierungReq {
-  std::uint64_t beleg_id = 0;
-  Kontierung kontierung;
-};
-
-// The expense history request seals this fixed text instead of a record.
-inline constexpr std::string_view kEmptyBody = "{}";
 
 template <>
 struct Wire<CreatePosReq> {
@@ -201,27 +180,6 @@ struct Wire<LoginReq> {
   static constexpr std::string_view name = "LoginReq";
   static constexpr auto members =
       std::tuple{member("username", &LoginReq::username), member("password", &LoginReq::password)};
-};
-
-template <>
-struct Wire<MonatReq> {
-  static constexpr std::string_view name = "MonatReq";
-  static constexpr auto members = std::tuple{member("jahr", &MonatReq::jahr), member("monat", &MonatReq::monat)};
-};
-
-template <>
-struct Wire<KopfReq> {
-  using R = KopfReq;
-  static constexpr std::string_view name = "KopfReq";
-  static constexpr auto members = std::tuple{member("jahr", &R::jahr), member("monat", &R::monat),
-                                             member("abteilung", &R::abteilung), member("position", &R::position)};
-};
-
-template <>
-struct Wire<KontierungReq> {
-  static constexpr std::string_view name = "KontierungReq";
-  static constexpr auto members =
-      std::tuple{member("beleg_id", &KontierungReq::beleg_id), member("kontierung", &KontierungReq::kontierung)};
 };
 
 }  // namespace quorvel::wire

@@ -7,7 +7,6 @@ namespace quorvel::wire {
 QUORVEL_WIRE_RECORD(PubkeyWrap);
 QUORVEL_WIRE_RECORD(SessionInfo);
 QUORVEL_WIRE_RECORD(EncResponse);
-QUORVEL_WIRE_RECORD(UploadResp);
 QUORVEL_WIRE_RECORD(Gespeichert);
 QUORVEL_WIRE_RECORD(LoginAntwort);
 

@@ -25,11 +25,6 @@ struct EncResponse {
   std::string data_base64;
 };
 
-// `beleg_id` is required: a reply without it (an error object, say) is no upload.
-struct UploadResp {
-  std::uint64_t beleg_id = 0;
-};
-
 struct Gespeichert {
   std::string user;
   std::string device_id;
@@ -64,12 +59,6 @@ struct Wire<EncResponse> {
   static constexpr auto members = std::tuple{member("ct_base64", &R::ct_base64),
                                              member("nonce_base64", &R::nonce_base64),
                                              member("data_base64", &R::data_base64)};
-};
-
-template <>
-struct Wire<UploadResp> {
-  static constexpr std::string_view name = "UploadResp";
-  static constexpr auto members = std::tuple{member("beleg_id", &UploadResp::beleg_id)};
 };
 
 template <>

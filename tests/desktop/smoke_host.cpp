@@ -24,8 +24,8 @@ namespace {
 using namespace quorvel;
 
 std::string text_member(const app::InvokeArguments& args, std::string_view key) {
-  const auto* value = std::get_if<wire::Value>(&args);
-  const auto* member = value ? value->find(key) : nullptr;
+  const auto value = app::arguments_value(args);
+  const auto* member = value.find(key);
   return member && member->is_string() ? member->as_string() : std::string();
 }
 
@@ -41,7 +41,7 @@ int main() {
       if (const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&args)) {
         reply({true, "{\"bytes\":" + std::to_string(bytes->size()) + "}"});
       } else {
-        reply({true, wire::write_value(std::get<wire::Value>(args))});
+        reply({true, wire::write_value(app::arguments_value(args))});
       }
     } else if (command == "smoke_emit") {
       std::thread([events, event = text_member(args, "event"), payload = text_member(args, "payload")] {
@@ -50,8 +50,8 @@ int main() {
       reply({true, "null"});
     } else if (command == "smoke_later") {
       // Answers from a worker after a while: the page may have gone or navigated by then.
-      const auto* value = std::get_if<wire::Value>(&args);
-      const auto* ms = value ? value->find("ms") : nullptr;
+      const auto value = app::arguments_value(args);
+      const auto* ms = value.find("ms");
       const auto delay = std::chrono::milliseconds(ms && ms->is_unsigned() ? ms->as_unsigned() : 0);
       std::thread([events, reply = std::move(reply), delay] {
         std::this_thread::sleep_for(delay);

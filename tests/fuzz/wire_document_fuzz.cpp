@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "wire/expense_records.hpp"
+#include "expenses/records.hpp"
 #include "wire/json_writer.hpp"
 #include "wire/order_replies.hpp"
 #include "wire/service_replies.hpp"
@@ -14,6 +14,8 @@
 namespace {
 
 using namespace quorvel::wire;
+using quorvel::expenses::OpenResp;
+using quorvel::expenses::SubmitResp;
 
 template <class T>
 void round_trip(std::string_view document) {

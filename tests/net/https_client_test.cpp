@@ -96,9 +96,11 @@ TEST_F(HttpsClientTest, CallerHeadersPassUnchangedAndLineBreaksAreRefused) {
 }
 
 TEST_F(HttpsClientTest, MultipartFormCarriesNamesFileNamesAndTypes) {
+  const std::uint8_t borrowed[] = {'o', 'h', 'n', 'e', 0, 'K', 'o', 'p', 'i', 'e'};
   FormBody form{{
       {"monat", "03", std::nullopt, std::nullopt},
       {"datei", std::string("%PDF\0x", 6), "beleg.pdf", "application/pdf"},
+      {"geliehen", std::span<const std::uint8_t>(borrowed), "b.bin", "application/octet-stream"},
   }};
   const std::string echo = echo_of(Request::post(url("/_test/echo"), form));
   EXPECT_NE(echo.find("multipart/form-data; boundary="), std::string::npos) << echo;
@@ -107,6 +109,17 @@ TEST_F(HttpsClientTest, MultipartFormCarriesNamesFileNamesAndTypes) {
   EXPECT_NE(log.find(R"(Content-Disposition: form-data; name=\"datei\"; filename=\"beleg.pdf\"\r\nContent-Type: application/pdf\r\n\r\n%PDF\u0000x)"),
             std::string::npos)
       << log;
+  EXPECT_NE(log.find(R"(filename=\"b.bin\"\r\nContent-Type: application/octet-stream\r\n\r\nohne\u0000Kopie\r\n)"),
+            std::string::npos)
+      << log;
+}
+
+TEST_F(HttpsClientTest, AFormPartWhoseTypeIsNoMediaTypeIsNeverSent) {
+  FormBody form{{{"file", "x", "a.pdf", "application/pdf\r\nX-Forged: 1"}}};
+  auto reply = client().send(Request::post(url("/_test/echo"), form));
+  ASSERT_FALSE(reply);
+  EXPECT_EQ(reply.error().text, "kein gültiger Medientyp für den Formularteil file");
+  EXPECT_EQ(count_of(peer_->order(R"({"op":"log"})"), "\"method\""), 0);
 }
 
 TEST_F(HttpsClientTest, RedirectIsAnsweredNotFollowed) {

@@ -60,13 +60,19 @@ class HeadlessSession {
   HeadlessSession(const HeadlessSession&) = delete;
   HeadlessSession& operator=(const HeadlessSession&) = delete;
 
-  // Sends one request and answers the line that answers it; event lines read meanwhile are kept.
-  std::string call(int id, const std::string& cmd, const std::string& args_json) {
+  // Sends one request and answers the line that answers it within `limit`; event lines read
+  // meanwhile are kept.
+  std::string call(int id, const std::string& cmd, const std::string& args_json,
+                   std::chrono::seconds limit = std::chrono::seconds(60)) {
     const std::string line = "{\"id\":" + std::to_string(id) + ",\"cmd\":\"" + cmd + "\",\"args\":" + args_json + "}\n";
-    if (write(to_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) throw std::runtime_error("write");
+    for (std::size_t sent = 0; sent < line.size();) {
+      const ssize_t n = write(to_, line.data() + sent, line.size() - sent);
+      if (n <= 0) throw std::runtime_error("write");
+      sent += static_cast<std::size_t>(n);
+    }
     const std::string prefix = "{\"id\":" + std::to_string(id) + ",";
     for (;;) {
-      std::string answer = read_line(std::chrono::seconds(60));
+      std::string answer = read_line(limit);
       if (answer.rfind(prefix, 0) == 0) return answer;
       events_.push_back(std::move(answer));
     }
@@ -81,6 +87,8 @@ class HeadlessSession {
     }
     return read_line(wait);
   }
+
+  pid_t pid() const { return pid_; }
 
   // Ends the input and collects standard error until the program has gone.
   std::string finish() {

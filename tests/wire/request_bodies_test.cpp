@@ -6,8 +6,6 @@
 namespace quorvel::wire {
 namespace {
 
-const Kontierung kBooking{"2024-03-01", "Bahn", "Fahrt \"Köln\"", 12.0, 0.5};
-
 TEST(RequestBodies, AreWrittenByteForByte) {
   struct Case {
     std::string written;
@@ -33,13 +31,6 @@ TEST(RequestBodies, AreWrittenByteForByte) {
       {write_json(IdReq{9223372036854775807}), R"({"id":9223372036854775807})"},
       {write_json(AdUsersReq{"mü"}), R"({"q":"mü"})"},
       {write_json(LoginReq{"anna", "p\"w\\ö"}), R"({"username":"anna","password":"p\"w\\ö"})"},
-      {write_json(MonatReq{2024, "03"}), R"({"jahr":2024,"monat":"03"})"},
-      {write_json(KopfReq{4294967295u, "12", "IT", "Lead"}),
-       R"({"jahr":4294967295,"monat":"12","abteilung":"IT","position":"Lead"})"},
-      {write_json(KontierungReq{18446744073709551615u, kBooking}),
-       R"({"beleg_id":18446744073709551615,"kontierung":{"belegdatum":"2024-03-01","lieferant":"Bahn",)"
-       R"("bezeichnung":"Fahrt \"Köln\"","betrag_brutto":12.0,"sonstiges":0.5}})"},
-      {std::string(kEmptyBody), "{}"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.written, c.expected);
 }

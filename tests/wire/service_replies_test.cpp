@@ -44,21 +44,6 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"{\"ct_base64\":\"\xc3\x28\",\"nonce_base64\":\"n\",\"data_base64\":\"d\"}",
              "invalid unicode code point at line 1 column 17"}));
 
-class UploadRespReply : public ::testing::TestWithParam<Case> {};
-TEST_P(UploadRespReply, Reads) { EXPECT_EQ(outcome<UploadResp>(GetParam().document), GetParam().expected); }
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UploadRespReply,
-    ::testing::Values(
-        Case{R"({"beleg_id":17})", R"(ok: {"beleg_id":17})"}, Case{"[17]", R"(ok: {"beleg_id":17})"},
-        // An error object from the service is no upload of receipt 0.
-        Case{"{}", "missing field `beleg_id` at line 1 column 2"},
-        Case{R"({"error":"kaputt"})", "missing field `beleg_id` at line 1 column 18"},
-        Case{"[]", "invalid length 0, expected struct UploadResp with 1 element at line 1 column 2"},
-        Case{R"({"beleg_id":-1})", "invalid value: integer `-1`, expected u64 at line 1 column 14"},
-        Case{R"({"beleg_id":17.0})", "invalid type: floating point `17.0`, expected u64 at line 1 column 16"},
-        Case{R"({"beleg_id":"17"})", R"(invalid type: string "17", expected u64 at line 1 column 16)"},
-        Case{R"({"beleg_id":null})", "invalid type: null, expected u64 at line 1 column 16"}));
-
 class GespeichertRecord : public ::testing::TestWithParam<Case> {};
 TEST_P(GespeichertRecord, Reads) {
   EXPECT_EQ(outcome<Gespeichert>(GetParam().document, Input::text), GetParam().expected);

@@ -9,6 +9,7 @@
 //   {"id":5,"op":"account","username":"anna","password":"..."}
 //   {"id":6,"op":"expire_sessions"}                     every session ends on the server
 //   {"id":7,"op":"server_key"}                          the service's public key (Base64)
+//   further orders of an area: see its module in routes/
 //
 // A fault applies to the next `times` requests (all of them when absent) whose path matches
 // `path` (exactly, or everything below it when it ends in '/') and `method` (when given):

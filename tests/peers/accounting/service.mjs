@@ -35,12 +35,18 @@ export class AccountingService {
     this.routes = [];
     this.faults = [];
     this.log = [];
+    this.orders = new Map(); // op -> handler(order) of an area's own orders
     this.registerBuiltins();
   }
 
   // handler(ctx) -> undefined; ctx has req, res, body, entry, fault, user, service.
   addRoute(method, path, handler) {
     this.routes.push({ method, path, handler });
+  }
+
+  // An order of an area (see main.mjs): handler(order) -> the order's value.
+  addOrder(op, handler) {
+    this.orders.set(op, handler);
   }
 
   // handler(value, ctx) -> reply value. The request must carry a live session and an envelope
@@ -199,7 +205,9 @@ export class AccountingService {
       case 'account': this.accounts.set(order.username, order.password); return null;
       case 'expire_sessions': this.sessions.clear(); return null;
       case 'server_key': return this.keypair.publicKey.toString('base64');
-      default: throw new Error(`unknown order ${order.op}`);
+      default:
+        if (this.orders.has(order.op)) return this.orders.get(order.op)(order);
+        throw new Error(`unknown order ${order.op}`);
     }
   }
 

@@ -1,13 +1,16 @@
-// The expense report replies, their receipts and bookings.
+// The expense records: the request bodies byte for byte, the replies with their receipts and
+// bookings, and the upload's reply.
 #include <gtest/gtest.h>
 
+#include "expenses/records.hpp"
 #include "read_helpers.hpp"
-#include "wire/expense_records.hpp"
 
-namespace quorvel::wire {
+namespace quorvel::expenses {
 namespace {
 
-using testing::outcome;
+using wire::read_json;
+using wire::write_json;
+using wire::testing::outcome;
 
 struct Case {
   std::string document;
@@ -23,6 +26,16 @@ const std::string kKontierung =
     R"({"belegdatum":"2024-03-01","lieferant":"L","bezeichnung":"B","betrag_brutto":12.5,"sonstiges":0.0})";
 const std::string kBeleg = R"({"id":3,"beleg_ref":"R","filename":"f.pdf","content_type":"application/pdf",)"
                            R"("kontierung":)" + kKontierung + R"(,"kontiert":true})";
+
+TEST(ExpenseRequests, AreWrittenByteForByte) {
+  const Kontierung booking{"2024-03-01", "Bahn", "Fahrt \"Köln\"", 12.0, 0.5};
+  EXPECT_EQ(write_json(MonatReq{2024, "03"}), R"({"jahr":2024,"monat":"03"})");
+  EXPECT_EQ(write_json(KopfReq{4294967295u, "12", "", "Lead"}),
+            R"({"jahr":4294967295,"monat":"12","abteilung":"","position":"Lead"})");
+  EXPECT_EQ(write_json(KontierungReq{18446744073709551615u, booking}),
+            R"({"beleg_id":18446744073709551615,"kontierung":{"belegdatum":"2024-03-01","lieferant":"Bahn",)"
+            R"("bezeichnung":"Fahrt \"Köln\"","betrag_brutto":12.0,"sonstiges":0.5}})");
+}
 
 class OpenRespReply : public ::testing::TestWithParam<Case> {};
 TEST_P(OpenRespReply, Reads) { EXPECT_EQ(without_position(outcome<OpenResp>(GetParam().document)), GetParam().expected); }
@@ -100,6 +113,21 @@ INSTANTIATE_TEST_SUITE_P(
         Case{R"({"status":"s","offen":[1]})", "invalid type: integer `1`, expected a string"},
         Case{R"({"message":"m"})", "missing field `status`"}));
 
+class UploadRespReply : public ::testing::TestWithParam<Case> {};
+TEST_P(UploadRespReply, Reads) { EXPECT_EQ(outcome<UploadResp>(GetParam().document), GetParam().expected); }
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UploadRespReply,
+    ::testing::Values(
+        Case{R"({"beleg_id":17})", R"(ok: {"beleg_id":17})"}, Case{"[17]", R"(ok: {"beleg_id":17})"},
+        // An error object from the service is no upload of receipt 0.
+        Case{"{}", "missing field `beleg_id` at line 1 column 2"},
+        Case{R"({"error":"kaputt"})", "missing field `beleg_id` at line 1 column 18"},
+        Case{"[]", "invalid length 0, expected struct UploadResp with 1 element at line 1 column 2"},
+        Case{R"({"beleg_id":-1})", "invalid value: integer `-1`, expected u64 at line 1 column 14"},
+        Case{R"({"beleg_id":17.0})", "invalid type: floating point `17.0`, expected u64 at line 1 column 16"},
+        Case{R"({"beleg_id":"17"})", R"(invalid type: string "17", expected u64 at line 1 column 16)"},
+        Case{R"({"beleg_id":null})", "invalid type: null, expected u64 at line 1 column 16"}));
+
 TEST(ExpenseAmounts, ReachThePageInTheFloatForm) {
   struct Amount {
     std::string_view sent;
@@ -117,4 +145,4 @@ TEST(ExpenseAmounts, ReachThePageInTheFloatForm) {
 }
 
 }  // namespace
-}  // namespace quorvel::wire
+}  // namespace quorvel::expenses

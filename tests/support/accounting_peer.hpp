@@ -34,6 +34,8 @@ class AccountingPeer {
   std::vector<LoggedRequest> log();
   void clear_log();
   std::string server_key();
+  // Any other order (a JSON object text without "id"); the raw JSON text of its value.
+  std::string order(const std::string& json_object) { return process_.order(json_object); }
 
  private:
   quorvel::testing::PeerProcess process_;

@@ -1,23 +1,41 @@
 #pragma once
-// The monthly expense report as the accounting service sends it, and the booking of a receipt
-// (`Kontierung`), which the page also sends as a command argument. Amounts are euros.
+// The monthly expense report on the wire: the requests of the expense commands, the service's
+// replies with the month, its receipts and the history, and the upload's reply. The booking of a
+// receipt (`Kontierung`) is a command argument too and lives with the argument readers in wire/.
+// Amounts are euros.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "wire/kontierung.hpp"
 #include "wire/record.hpp"
 
-namespace quorvel::wire {
+namespace quorvel::expenses {
 
-struct Kontierung {
-  std::string belegdatum;
-  std::string lieferant;
-  std::string bezeichnung;
-  double betrag_brutto = 0.0;
-  double sonstiges = 0.0;
+using wire::Kontierung;
+
+// --- Requests, sealed into the envelope. The history sends the empty object instead.
+
+struct MonatReq {
+  std::uint32_t jahr = 0;
+  std::string monat;
 };
+
+struct KopfReq {
+  std::uint32_t jahr = 0;
+  std::string monat;
+  std::string abteilung;
+  std::string position;
+};
+
+struct KontierungReq {
+  std::uint64_t beleg_id = 0;
+  Kontierung kontierung;
+};
+
+// --- Replies.
 
 struct BelegDto {
   std::uint64_t id = 0;
@@ -63,20 +81,41 @@ struct SubmitResp {
   std::optional<std::vector<std::string>> offen;
 };
 
+// The upload's plain JSON reply. `beleg_id` is required: a reply without it (an error object,
+// say) is no upload.
+struct UploadResp {
+  std::uint64_t beleg_id = 0;
+};
+
+}  // namespace quorvel::expenses
+
+namespace quorvel::wire {
+
 template <>
-struct Wire<Kontierung> {
-  using R = Kontierung;
-  static constexpr std::string_view name = "Kontierung";
-  static constexpr auto members = std::tuple{
-      member("belegdatum", &R::belegdatum),       member("lieferant", &R::lieferant),
-      member("bezeichnung", &R::bezeichnung),     member("betrag_brutto", &R::betrag_brutto),
-      member("sonstiges", &R::sonstiges),
-  };
+struct Wire<expenses::MonatReq> {
+  using R = expenses::MonatReq;
+  static constexpr std::string_view name = "MonatReq";
+  static constexpr auto members = std::tuple{member("jahr", &R::jahr), member("monat", &R::monat)};
 };
 
 template <>
-struct Wire<BelegDto> {
-  using R = BelegDto;
+struct Wire<expenses::KopfReq> {
+  using R = expenses::KopfReq;
+  static constexpr std::string_view name = "KopfReq";
+  static constexpr auto members = std::tuple{member("jahr", &R::jahr), member("monat", &R::monat),
+                                             member("abteilung", &R::abteilung), member("position", &R::position)};
+};
+
+template <>
+struct Wire<expenses::KontierungReq> {
+  using R = expenses::KontierungReq;
+  static constexpr std::string_view name = "KontierungReq";
+  static constexpr auto members = std::tuple{member("beleg_id", &R::beleg_id), member("kontierung", &R::kontierung)};
+};
+
+template <>
+struct Wire<expenses::BelegDto> {
+  using R = expenses::BelegDto;
   static constexpr std::string_view name = "BelegDto";
   static constexpr auto members = std::tuple{
       member("id", &R::id),
@@ -90,8 +129,8 @@ struct Wire<BelegDto> {
 
 // Its optional members are optional in the object form only: the array form must hold them.
 template <>
-struct Wire<OpenResp> {
-  using R = OpenResp;
+struct Wire<expenses::OpenResp> {
+  using R = expenses::OpenResp;
   static constexpr std::string_view name = "OpenResp";
   static constexpr auto members = std::tuple{
       member("draft_id", &R::draft_id, Absence::optional),
@@ -106,8 +145,8 @@ struct Wire<OpenResp> {
 };
 
 template <>
-struct Wire<HistEntry> {
-  using R = HistEntry;
+struct Wire<expenses::HistEntry> {
+  using R = expenses::HistEntry;
   static constexpr std::string_view name = "HistEntry";
   static constexpr auto members = std::tuple{
       member("jahr", &R::jahr),
@@ -121,16 +160,16 @@ struct Wire<HistEntry> {
 };
 
 template <>
-struct Wire<HistResp> {
-  using R = HistResp;
+struct Wire<expenses::HistResp> {
+  using R = expenses::HistResp;
   static constexpr std::string_view name = "HistResp";
   static constexpr auto members = std::tuple{member("entries", &R::entries)};
 };
 
 // Only `status` is needed; an array form may end after any later member.
 template <>
-struct Wire<SubmitResp> {
-  using R = SubmitResp;
+struct Wire<expenses::SubmitResp> {
+  using R = expenses::SubmitResp;
   static constexpr std::string_view name = "SubmitResp";
   static constexpr auto members = std::tuple{
       member("status", &R::status),
@@ -141,6 +180,13 @@ struct Wire<SubmitResp> {
       member("message", &R::message, Absence::optional_defaulted),
       member("offen", &R::offen, Absence::optional_defaulted),
   };
+};
+
+template <>
+struct Wire<expenses::UploadResp> {
+  using R = expenses::UploadResp;
+  static constexpr std::string_view name = "UploadResp";
+  static constexpr auto members = std::tuple{member("beleg_id", &R::beleg_id)};
 };
 
 }  // namespace quorvel::wire

@@ -1,0 +1,67 @@
+#include "expenses/calls.hpp"
+
+#include "backend/downloads.hpp"
+#include "backend/percent_encoding.hpp"
+#include "net/status_text.hpp"
+#include "wire/record.hpp"
+
+namespace quorvel::expenses {
+namespace {
+
+using backend::Backend;
+using backend::encode_path_segment;
+
+// The session was confirmed by the command: fetch, then save under the reply's name or the fallback.
+Result<std::string, AuthError> fetch_and_save(const backend::AccountingClient& client, std::string_view path,
+                                              std::string_view fallback_name, std::string_view default_name,
+                                              const platform::Environment& env) {
+  auto download = client.download_file(Backend::Solvarin, path);
+  if (!download) return Err{std::move(download).error()};
+  return backend::save_to_downloads(download->bytes, download->proposed_name, fallback_name, default_name, env);
+}
+
+}  // namespace
+
+Result<UploadResp, AuthError> upload_receipt(const backend::AccountingClient& client, std::uint32_t jahr,
+                                             std::string_view monat, std::string_view filename,
+                                             std::string_view content_type, std::span<const std::uint8_t> bytes) {
+  const backend::FormFile file{std::string(filename), std::string(content_type), bytes};
+  const std::vector<std::pair<std::string, std::string>> fields{{"jahr", std::to_string(jahr)},
+                                                                {"monat", std::string(monat)}};
+  return client.upload_multipart<UploadResp>(Backend::Solvarin, "/api/auslagen/belege/upload", file, fields,
+                                             [](std::string_view body) { return wire::read_json<UploadResp>(body); });
+}
+
+Result<void, AuthError> delete_receipt(const backend::AccountingClient& client, std::uint64_t beleg_id) {
+  const std::string path = "/api/auslagen/beleg/" + std::to_string(beleg_id);
+  auto cookie = client.session_cookie(Backend::Solvarin);
+  if (!cookie) return Err{AuthError::forbidden()};
+  auto http = client.backend_client();
+  if (!http) return Err{std::move(http).error()};
+  net::Request request{"DELETE", client.url(Backend::Solvarin, path), {}, net::NoBody{}};
+  request.header("Cookie", *cookie);
+  auto response = http->send(request, [](const net::ResponseHead&) { return false; });
+  if (!response) return Err{AuthError::transport(net::http_error_text(response.error()))};
+  const int status = response->status();
+  if (status == 401) return Err{AuthError::forbidden()};
+  if (status < 200 || status > 299) return Err{AuthError::unexpected("HTTP " + net::status_text(status))};
+  return {};
+}
+
+Result<std::string, AuthError> download_receipt(const backend::AccountingClient& client, std::uint64_t beleg_id,
+                                                const platform::Environment& env) {
+  const std::string id = std::to_string(beleg_id);
+  return fetch_and_save(client, "/api/auslagen/beleg/" + id + "/download", "beleg-" + id, "beleg", env);
+}
+
+Result<std::string, AuthError> download_report(const backend::AccountingClient& client, std::uint32_t jahr,
+                                               std::string_view monat, std::string_view fmt,
+                                               const platform::Environment& env) {
+  const std::string year = std::to_string(jahr);
+  const std::string path = "/api/auslagen/submitted/" + year + "/" + encode_path_segment(monat) + "/" +
+                           encode_path_segment(fmt);
+  const std::string fallback = "auslagen-" + year + "-" + std::string(monat) + "." + std::string(fmt);
+  return fetch_and_save(client, path, fallback, "auslagen-export", env);
+}
+
+}  // namespace quorvel::expenses

@@ -1,0 +1,381 @@
+// The nine expense commands end to end: quorvel-headless signed in at the simulated identity
+// server and accounting service, every command as the page sends it, what reached the service
+// read back from its log.
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "accounting_peer.hpp"
+#include "headless_session.hpp"
+#include "peer_process.hpp"
+#include "wire/value_reader.hpp"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using backend::testing::AccountingPeer;
+using backend::testing::count_requests;
+using backend::testing::LoggedRequest;
+using testing::HeadlessSession;
+
+constexpr std::string_view kForbidden = "Zugriff verweigert (App-Key ungültig oder Konto gesperrt)";
+
+std::string json_quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// An answer line without its id: "ok":VALUE or "err":TEXT.
+std::string ok(std::string_view json) { return "\"ok\":" + std::string(json); }
+std::string err(std::string_view text) { return "\"err\":" + json_quoted(text); }
+std::string without_id(const std::string& line) {
+  const auto comma = line.find(',');
+  return comma == std::string::npos ? line : line.substr(comma + 1, line.size() - comma - 2);
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The services and one headless host for the whole suite; every test works in months of its own,
+// so that the order of the tests does not matter.
+class ExpenseCommands : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    identity_ = std::make_unique<testing::PeerProcess>(
+        testing::PeerProcess::start("tests/peers/identity/server.mjs", {"--pki", testing::test_pki_dir()}));
+    accounting_ = std::make_unique<AccountingPeer>("anna:Geheim-123");
+    home_ = fs::temp_directory_path() / ("quorvel-expenses-" + std::to_string(getpid()));
+    fs::remove_all(home_);
+    fs::create_directories(home_);
+    session_ = std::make_unique<HeadlessSession>(QUORVEL_HEADLESS, environment(home_, accounting_->base_url()));
+    ASSERT_EQ(without_id(session_->call(1, "login", R"({"username":"anna","password":"Geheim-123"})")),
+              ok(R"({"username":"Anna","groups":["staff","netz"]})"));
+  }
+  static void TearDownTestSuite() {
+    session_.reset();
+    accounting_.reset();
+    identity_.reset();
+    fs::remove_all(home_);
+  }
+
+  static std::map<std::string, std::string> environment(const fs::path& home, const std::string& solvarin) {
+    return {
+        {"PATH", "/usr/bin:/bin"},
+        {"HOME", home.string()},
+        {"XDG_CONFIG_HOME", (home / "config").string()},
+        {"QUORVEL_MIRAVEX_URL", "https://miravex.test"},
+        {"QUORVEL_MIRAVEX_ADDR", "127.0.0.1"},
+        {"QUORVEL_MIRAVEX_PORT", std::to_string(identity_->port())},
+        {"QUORVEL_APP_KEY", "qvTestAppKey0123456789-_abcdefghijklmnopqrs"},
+        {"QUORVEL_SOLVARIN_URL", solvarin},
+        {"QUORVEL_ORBENTIS_URL", "https://127.0.0.1:9"},
+        {"QUORVEL_EXTRA_CA", testing::test_pki_dir() + "/ca.pem"},
+    };
+  }
+
+  // One call, its answer without the id; the log of what the service received during it.
+  std::string call(const std::string& cmd, const std::string& args) {
+    accounting_->clear_log();
+    const std::string answer = session_->call(++next_id_, cmd, args);
+    log_ = accounting_->log();
+    return without_id(answer);
+  }
+
+  // The requests to paths below /api/auslagen/.
+  std::vector<LoggedRequest> expense_requests() const {
+    std::vector<LoggedRequest> found;
+    for (const auto& r : log_) {
+      if (r.url.rfind("/api/auslagen/", 0) == 0) found.push_back(r);
+    }
+    return found;
+  }
+
+  std::string upload_args(std::string_view filename, std::string_view content_type, std::string_view bytes,
+                          std::string_view monat = "10") {
+    std::ostringstream args;
+    args << R"({"jahr":2031,"monat":")" << monat << R"(","filename":)" << filename << R"(,"contentType":)"
+         << json_quoted(content_type) << R"(,"bytes":)" << bytes << "}";
+    return args.str();
+  }
+
+  fs::path downloads() const { return home_ / "Downloads"; }
+
+  // The parts of the last upload the service received, one line each:
+  // name|file name|content type|size|text (of a text part).
+  static std::string upload_parts() {
+    auto log = wire::parse_value(accounting_->order(R"({"op":"log"})"));
+    std::string lines;
+    if (!log || !log->is_array()) return "<no log>";
+    for (const auto& entry : log->as_array()) {
+      const auto* parts = entry.find("parts");
+      if (parts == nullptr || !parts->is_array()) continue;
+      lines.clear();
+      for (const auto& part : parts->as_array()) {
+        const auto member = [&](std::string_view key) {
+          const auto* v = part.find(key);
+          if (v == nullptr || v->is_null()) return std::string();
+          return v->is_string() ? v->as_string() : std::to_string(v->as_unsigned());
+        };
+        lines += member("name") + "|" + member("filename") + "|" + member("content_type") + "|" + member("size") + "|" +
+                 member("text") + "\n";
+      }
+    }
+    return lines;
+  }
+
+  static inline std::unique_ptr<testing::PeerProcess> identity_;
+  static inline std::unique_ptr<AccountingPeer> accounting_;
+  static inline std::unique_ptr<HeadlessSession> session_;
+  static inline fs::path home_;
+  static inline int next_id_ = 1;
+  std::vector<LoggedRequest> log_;
+};
+
+TEST_F(ExpenseCommands, SealedRequestsCarryTheirBodiesAndAnswerTheirResults) {
+  struct Case {
+    std::string cmd, args, path, body;
+    std::string answer_starts;  // the first characters of the answer's "ok" value
+  };
+  const Case cases[] = {
+      {"auslagen_historie", R"({"extra":1})", "/api/auslagen/historie", "{}",
+       R"([{"jahr":2026,"monat":"09","status":"entwurf","auslagen_nummer":null,"beleg_count":3,)"
+       R"("summe_euro":335.4,"updated_at":)"},
+      {"auslagen_open", R"({"jahr":2026,"monat":"09"})", "/api/auslagen/open", R"({"jahr":2026,"monat":"09"})",
+       R"({"draft_id":512,"locked":false,"auslagen_nummer":null,"belege":[{"id":1020,"beleg_ref":"B-202609-001",)"
+       R"("filename":"2026-09-03_deutsche-bahn.pdf","content_type":"application/pdf","kontierung":)"
+       R"({"belegdatum":"2026-09-03","lieferant":"Deutsche Bahn","bezeichnung":"ICE Köln–Berlin, Projekt Netzumbau",)"
+       R"("betrag_brutto":139.9,"sonstiges":0.0},"kontiert":true},)"},
+      {"auslagen_kopf", R"({"jahr":2030,"monat":"01","abteilung":"","position":"Lead"})", "/api/auslagen/kopf",
+       R"({"jahr":2030,"monat":"01","abteilung":"","position":"Lead"})", "null"},
+      {"auslagen_kontierung",
+       R"({"belegId":18446744073709551615,"kontierung":{"belegdatum":"","lieferant":"L","bezeichnung":"B","betrag_brutto":12,"sonstiges":0.5}})",
+       "/api/auslagen/beleg/kontierung",
+       R"({"beleg_id":18446744073709551615,"kontierung":{"belegdatum":"","lieferant":"L","bezeichnung":"B",)"
+       R"("betrag_brutto":12.0,"sonstiges":0.5}})",
+       "null"},
+      // A status other than "ok" is a result, with all seven members.
+      {"auslagen_submit", R"({"jahr":2026,"monat":"09"})", "/api/auslagen/submit", R"({"jahr":2026,"monat":"09"})",
+       R"({"status":"incomplete","auslagen_nummer":null,"empfaenger":null,"summe_euro":null,"beleg_count":null,)"
+       R"j("message":"Belege unvollständig kontiert","offen":["B-202609-003 (Quittung_Taxi.jpg)"]})j"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cmd);
+    const std::string answer = call(c.cmd, c.args);
+    const std::string prefix = ok(c.answer_starts);
+    EXPECT_EQ(answer.substr(0, prefix.size()), prefix);
+    const auto sent = expense_requests();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].method, "POST");
+    EXPECT_EQ(sent[0].url, c.path);
+    EXPECT_EQ(sent[0].plaintext.value_or("<none>"), c.body);
+  }
+}
+
+TEST_F(ExpenseCommands, ArgumentsThatDoNotReadSendNothing) {
+  struct Case {
+    std::string cmd, args, refusal;
+  };
+  const Case cases[] = {
+      {"auslagen_open", R"({"jahr":"2026","monat":"09"})",
+       R"(invalid args `jahr` for command `auslagen_open`: invalid type: string \"2026\", expected u32)"},
+      {"auslagen_open", R"({"jahr":2026.0,"monat":"09"})",
+       "invalid args `jahr` for command `auslagen_open`: invalid type: floating point `2026.0`, expected u32"},
+      {"auslagen_submit", R"({"jahr":4294967296,"monat":"09"})",
+       "invalid args `jahr` for command `auslagen_submit`: invalid value: integer `4294967296`, expected u32"},
+      {"auslagen_kontierung", R"({"belegId":1,"kontierung":{"belegdatum":"","lieferant":"","bezeichnung":"","betrag_brutto":1}})",
+       "invalid args `kontierung` for command `auslagen_kontierung`: missing field `sonstiges`"},
+      {"auslagen_delete", R"({"belegId":-1})",
+       "invalid args `belegId` for command `auslagen_delete`: invalid value: integer `-1`, expected u64"},
+      // An array of byte values read packed still reads as the array it is.
+      {"auslagen_delete", R"({"belegId":[1]})",
+       "invalid args `belegId` for command `auslagen_delete`: invalid type: sequence, expected u64"},
+      {"auslagen_upload", R"({"jahr":2031,"monat":"10","filename":"a","contentType":"text/plain","bytes":[1,256]})",
+       "invalid args `bytes` for command `auslagen_upload`: invalid value: integer `256`, expected u8"},
+      {"auslagen_upload", R"({"jahr":2031,"monat":"10","filename":"a","contentType":"text/plain","bytes":[1,2.5]})",
+       "invalid args `bytes` for command `auslagen_upload`: invalid type: floating point `2.5`, expected u8"},
+      {"auslagen_download", R"({"jahr":2026,"monat":"09"})",
+       "invalid args `fmt` for command `auslagen_download`: command auslagen_download missing required key fmt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cmd + " " + c.args);
+    EXPECT_EQ(call(c.cmd, c.args), err(c.refusal));
+    EXPECT_TRUE(log_.empty());
+  }
+}
+
+TEST_F(ExpenseCommands, UploadSendsFileJahrMonatInThisOrder) {
+  // Every byte value once, so that nothing on the way may change one.
+  std::string bytes = "[";
+  for (int b = 0; b < 256; ++b) bytes += (b ? "," : "") + std::to_string(b);
+  bytes += "]";
+  EXPECT_EQ(call("auslagen_upload", upload_args(R"("Quittung \"Taxi\"\nKöln.pdf")", "application/pdf", bytes)),
+            ok("1023"));
+  auto sent = expense_requests();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].url, "/api/auslagen/belege/upload");
+  EXPECT_EQ(sent[0].cookie.value_or("").find("solvarin_session="), 0u);
+  EXPECT_EQ(sent[0].content_type.value_or("").rfind("multipart/form-data; boundary=", 0), 0u);
+  const std::string parts = upload_parts();
+  EXPECT_EQ(parts,
+            // The quote and the line break of the name are escaped; nothing else is.
+            "file|Quittung %22Taxi%22%0AKöln.pdf|application/pdf|256|\n"
+            "jahr|||4|2031\n"
+            "monat|||2|10\n");
+  const auto stored = accounting_->order(R"({"op":"expenses","username":"anna"})");
+  EXPECT_NE(stored.find(R"("id":1023,"beleg_ref":"B-203110-001","filename":"Quittung %22Taxi%22%0AKöln.pdf")"),
+            std::string::npos);
+  // SHA-256 of the bytes 0 to 255.
+  EXPECT_NE(stored.find("40aff2e9d2d8922e47afd4648e6967497158785fbd1da870e7110266bf944880"), std::string::npos);
+
+  EXPECT_EQ(call("auslagen_upload", upload_args(R"("leer.txt")", "text/plain; charset=utf-8", "[]")), ok("1024"));
+  EXPECT_EQ(upload_parts(), "file|leer.txt|text/plain; charset=utf-8|0|\njahr|||4|2031\nmonat|||2|10\n");
+}
+
+TEST_F(ExpenseCommands, UploadRefusesAContentTypeThatIsNoMediaTypeBeforeSending) {
+  for (const std::string type : {"", "pdf", "application/pdf\r\nX-Evil: 1", "text/plain; a"}) {
+    SCOPED_TRACE(type);
+    std::string escaped;
+    for (char c : type) escaped += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
+    EXPECT_EQ(call("auslagen_upload", upload_args(R"("a.pdf")", escaped, "[1]")),
+              err("Unerwartete Antwort von Miravex: kein gültiger Medientyp für den Formularteil file"));
+    // The session check ran; nothing reached the upload.
+    EXPECT_EQ(count_requests(log_, "POST", "/api/auslagen/belege/upload"), 0);
+  }
+}
+
+TEST_F(ExpenseCommands, UploadFailuresName413sTextAnd401AsForbidden) {
+  struct Case {
+    std::string fault, answer;
+  };
+  const Case cases[] = {
+      {R"j({"path":"/api/auslagen/belege/upload","times":1,"status":413,"content_type":"text/plain","body":"Datei zu groß (max. 10 MB)"})j",
+       "Unerwartete Antwort von Miravex: HTTP 413 Payload Too Large: Datei zu groß (max. 10 MB)"},
+      {R"({"path":"/api/auslagen/belege/upload","times":1,"status":401})", std::string(kForbidden)},
+      {R"({"path":"/api/auslagen/belege/upload","times":1,"status":200,"body":"{\"beleg_id\":\"17\"}"})",
+       R"(Unerwartete Antwort von Miravex: error decoding response body: invalid type: string \"17\", expected u64 at line 1 column 16)"},
+      {R"({"path":"/api/auslagen/belege/upload","times":1,"status":200,"body":""})",
+       "Unerwartete Antwort von Miravex: error decoding response body: EOF while parsing a value at line 1 column 0"},
+      {R"({"path":"/api/auslagen/belege/upload","times":1,"status":201,"body":"{\"beleg_id\":17,\"beleg_ref\":\"X\"}"})",
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    accounting_->fault(c.fault);
+    const std::string answer = call("auslagen_upload", upload_args(R"("a.pdf")", "application/pdf", "[1,2,3]"));
+    EXPECT_EQ(answer, c.answer.empty() ? ok("17") : err(c.answer));
+    EXPECT_EQ(count_requests(log_, "POST", "/api/auslagen/belege/upload"), 1);
+  }
+}
+
+TEST_F(ExpenseCommands, DeleteAnswersNullForAnySuccessAndTheStatusOtherwise) {
+  ASSERT_EQ(call("auslagen_upload", upload_args(R"("weg.pdf")", "application/pdf", "[1]", "11")), ok("1023"));
+  struct Case {
+    std::string fault, id, answer;
+  };
+  const Case cases[] = {
+      {"", "1023", ""},  // 204 from the service
+      {"", "1023", "Unerwartete Antwort von Miravex: HTTP 404 Not Found"},  // gone by now
+      {R"({"path":"/api/auslagen/beleg/","method":"DELETE","times":1,"status":200,"body":"kein JSON"})", "7", ""},
+      {R"({"path":"/api/auslagen/beleg/","method":"DELETE","times":1,"status":599})", "7",
+       "Unerwartete Antwort von Miravex: HTTP 599 <unknown status code>"},
+      {R"({"path":"/api/auslagen/beleg/","method":"DELETE","times":1,"status":401})", "7", std::string(kForbidden)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault + " " + c.id);
+    if (!c.fault.empty()) accounting_->fault(c.fault);
+    const std::string answer = call("auslagen_delete", R"({"belegId":)" + c.id + "}");
+    EXPECT_EQ(answer, c.answer.empty() ? ok("null") : err(c.answer));
+    EXPECT_EQ(count_requests(log_, "DELETE", "/api/auslagen/beleg/" + c.id), 1);
+  }
+}
+
+TEST_F(ExpenseCommands, DownloadsTakeTheServersNameOrTheirFallback) {
+  struct Case {
+    std::string fault, cmd, args, url, file;
+  };
+  const std::string no_name = R"({"path":"/api/auslagen/","method":"GET","times":1,"headers":{"Content-Disposition":null}})";
+  const std::string plain = R"({"path":"/api/auslagen/submitted/","times":1,"status":200,"body":"x"})";
+  const Case cases[] = {
+      {"", "auslagen_beleg_download", R"({"belegId":1020})", "/api/auslagen/beleg/1020/download",
+       "2026-09-03_deutsche-bahn.pdf"},
+      {no_name, "auslagen_beleg_download", R"({"belegId":1020})", "/api/auslagen/beleg/1020/download", "beleg-1020"},
+      {"", "auslagen_download", R"({"jahr":2026,"monat":"08","fmt":"zip"})", "/api/auslagen/submitted/2026/08/zip",
+       "Auslagen_2026-08_AL-2026-08-0147.zip"},
+      {no_name, "auslagen_download", R"({"jahr":2026,"monat":"08","fmt":"xlsx"})",
+       "/api/auslagen/submitted/2026/08/xlsx", "auslagen-2026-08.xlsx"},
+      // Each value is one path segment; the fallback name keeps what follows its last '/'.
+      {plain, "auslagen_download", R"({"jahr":2026,"monat":"0/9","fmt":"xlsx"})",
+       "/api/auslagen/submitted/2026/0%2F9/xlsx", "9.xlsx"},
+      {plain, "auslagen_download", R"({"jahr":2026,"monat":"..","fmt":".."})",
+       "/api/auslagen/submitted/2026/%2E%2E/%2E%2E", "auslagen-2026-....."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cmd + " " + c.args);
+    if (!c.fault.empty()) accounting_->fault(c.fault);
+    const fs::path expected = downloads() / c.file;
+    EXPECT_EQ(call(c.cmd, c.args), ok(json_quoted(expected.string())));
+    const auto sent = expense_requests();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].url, c.url);
+    EXPECT_TRUE(fs::exists(expected));
+  }
+  EXPECT_EQ(read_file(downloads() / "Auslagen_2026-08_AL-2026-08-0147.zip").substr(0, 4), std::string("PK\x03\x04", 4));
+  EXPECT_EQ(read_file(downloads() / "2026-09-03_deutsche-bahn.pdf").substr(0, 8), "%PDF-1.4");
+
+  accounting_->fault(R"({"path":"/api/auslagen/submitted/","times":1,"status":404})");
+  EXPECT_EQ(call("auslagen_download", R"({"jahr":2026,"monat":"07","fmt":"zip"})"),
+            err("Unerwartete Antwort von Miravex: HTTP 404 Not Found"));
+}
+
+// Without a Solvarin session every one of the nine answers Forbidden before any expense request.
+TEST_F(ExpenseCommands, WithoutASessionEveryCommandIsForbiddenBeforeSending) {
+  HeadlessSession signed_out(QUORVEL_HEADLESS, environment(home_ / "signed-out", accounting_->base_url()));
+  const std::pair<std::string, std::string> commands[] = {
+      {"auslagen_historie", "{}"},
+      {"auslagen_open", R"({"jahr":2026,"monat":"09"})"},
+      {"auslagen_kopf", R"({"jahr":2026,"monat":"09","abteilung":"A","position":"P"})"},
+      {"auslagen_kontierung",
+       R"({"belegId":1,"kontierung":{"belegdatum":"","lieferant":"","bezeichnung":"","betrag_brutto":0,"sonstiges":0}})"},
+      {"auslagen_upload", R"({"jahr":2026,"monat":"09","filename":"a","contentType":"text/plain","bytes":[]})"},
+      {"auslagen_delete", R"({"belegId":1})"},
+      {"auslagen_submit", R"({"jahr":2026,"monat":"09"})"},
+      {"auslagen_download", R"({"jahr":2026,"monat":"09","fmt":"zip"})"},
+      {"auslagen_beleg_download", R"({"belegId":1})"},
+  };
+  accounting_->clear_log();
+  int n = 0;
+  for (const auto& [cmd, args] : commands) {
+    EXPECT_EQ(without_id(signed_out.call(++n, cmd, args)), err(kForbidden)) << cmd;
+  }
+  for (const auto& r : accounting_->log()) EXPECT_EQ(r.url.rfind("/api/auslagen/", 0), std::string::npos) << r.url;
+}
+
+// A month booked and submitted end to end: afterwards it is locked, numbered and in the history.
+TEST_F(ExpenseCommands, SubmittingABookedMonthLocksIt) {
+  ASSERT_EQ(call("auslagen_upload", upload_args(R"("hotel.pdf")", "application/pdf", "[37,80,68,70]", "12")),
+            ok("1023"));
+  EXPECT_EQ(call("auslagen_kontierung",
+                 R"({"belegId":1023,"kontierung":["2031-12-01","Hotel","Übernachtung",120.5,0]})"),
+            ok("null"));
+  EXPECT_EQ(call("auslagen_submit", R"({"jahr":2031,"monat":"12"})"),
+            ok(R"({"status":"ok","auslagen_nummer":"AL-2031-12-0148","empfaenger":)"
+                     R"("Finanzbuchhaltung <finanzbuchhaltung@veltrano.example>","summe_euro":120.5,"beleg_count":1,)"
+                     R"("message":null,"offen":null})"));
+  const std::string opened = call("auslagen_open", R"({"jahr":2031,"monat":"12"})");
+  EXPECT_NE(opened.find(R"("locked":true,"auslagen_nummer":"AL-2031-12-0148")"), std::string::npos) << opened;
+  EXPECT_EQ(call("auslagen_upload", upload_args(R"("spaet.pdf")", "application/pdf", "[1]", "12")),
+            err("Unerwartete Antwort von Miravex: HTTP 409 Conflict: Abrechnung ist gesperrt"));
+}
+
+}  // namespace
+}  // namespace quorvel
