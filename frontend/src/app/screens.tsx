@@ -1,3 +1,4 @@
+export { ExpensesScreen } from "../auslagen/ExpensesScreen";
 export { FlowMapView } from "../netz/flow/FlowMapView";
 export { ProfileScreen } from "../profil/ProfileScreen";
 export { SshScreen } from "../ssh/SshScreen";
@@ -18,4 +19,3 @@ export { users_view as users_html } from "../users/users_view";
 export { system_view as system_html } from "../system/system_view";
 
 export const OrdersScreen = () => Pending();
-export const ExpensesScreen = () => Pending();

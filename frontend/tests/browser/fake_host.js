@@ -6,6 +6,8 @@
   window.__fake = {
     calls,
     listeners,
+    // cmd -> (args) => result or promise: answers a test adds for the commands of its screen.
+    answers: {},
     emit(name, payload) {
       for (const handler of listeners[name] ?? []) handler({ event: name, id: 0, payload });
     },
@@ -19,6 +21,7 @@
           return Promise.reject("Anmeldung fehlgeschlagen (Benutzer oder Passwort falsch)");
         }
         if (cmd === "start_netz_stream" || cmd === "current_user" || cmd === "app_action") return Promise.resolve(null);
+        if (Object.hasOwn(window.__fake.answers, cmd)) return Promise.resolve(window.__fake.answers[cmd](args));
         return Promise.reject(`Command ${cmd} not found`);
       },
     },

@@ -232,3 +232,60 @@ describe("style sheet", () => {
   });
 });
 
+
+// An expense month held in the page: uploads add receipts, each open reads the month anew.
+function expense_month() {
+  const belege = [
+    {
+      id: 1020, beleg_ref: "B-202609-001", filename: "2026-09-03_deutsche-bahn.pdf", content_type: "application/pdf",
+      kontierung: { belegdatum: "2026-09-03", lieferant: "Deutsche Bahn", bezeichnung: "ICE Köln–Berlin", betrag_brutto: 139.9, sonstiges: 0 },
+      kontiert: true,
+    },
+  ];
+  window.__fake.answers = {
+    auslagen_historie: () => [],
+    auslagen_open: () => ({
+      draft_id: 512, locked: false, auslagen_nummer: null, belege,
+      summe_euro: belege.reduce((s, b) => s + b.kontierung.betrag_brutto, 0),
+      empfaenger: "Finanzbuchhaltung", abteilung: "IT-Infrastruktur", position: "Systemadministration",
+    }),
+    auslagen_upload: (args) => {
+      const id = 1021 + belege.length;
+      belege.push({
+        id, beleg_ref: `B-202609-00${belege.length + 1}`, filename: args.filename, content_type: args.contentType,
+        kontierung: { belegdatum: "", lieferant: "", bezeichnung: "", betrag_brutto: 0, sonstiges: 0 }, kontiert: false,
+      });
+      return id;
+    },
+  };
+}
+
+describe("expenses screen", () => {
+  test("receipts chosen in the file chooser are uploaded one call each and listed", async () => {
+    const { page, problems, close } = await open_page();
+    await page.evaluate(expense_month);
+    await sign_in(page);
+    await page.locator("nav button", { hasText: "Auslagen" }).click();
+    await page.locator("button", { hasText: "Monat öffnen" }).click();
+    await page.locator("table.gitter tbody tr").first().waitFor();
+    await page.locator('input[type="file"]').setInputFiles([
+      { name: "Quittung Taxi.pdf", mimeType: "application/pdf", buffer: Buffer.from("%PDF-1.4 Taxi") },
+      { name: "Parkschein.png", mimeType: "image/png", buffer: Buffer.from([0x89, 0x50, 0x4e, 0x47, 0, 255]) },
+    ]);
+    await page.locator("table.gitter tbody tr").nth(2).waitFor();
+    const uploads = await page.evaluate(() => window.__fake.calls.filter((c) => c.cmd === "auslagen_upload").map((c) => c.args));
+    assert.deepEqual(
+      uploads.map((a) => [a.jahr, a.monat, a.filename, a.contentType, a.bytes]).sort(),
+      [
+        [2026, "09", "Parkschein.png", "image/png", [0x89, 0x50, 0x4e, 0x47, 0, 255]],
+        [2026, "09", "Quittung Taxi.pdf", "application/pdf", [...Buffer.from("%PDF-1.4 Taxi")]],
+      ],
+    );
+    // The chooser is emptied, so that choosing the same files again uploads them again.
+    assert.equal(await page.locator('input[type="file"]').inputValue(), "");
+    assert.deepEqual(await page.locator("table.gitter tbody tr").evaluateAll((rows) => rows.map((r) => r.className)), ["", "prow", "prow"]);
+    await shot(page, "auslagen-month");
+    assert.deepEqual(problems, []);
+    await close();
+  });
+});
