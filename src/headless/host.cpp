@@ -99,27 +99,15 @@ void Host::handle_line(std::string_view line) noexcept {
   if (blank(line)) return;
   std::string_view id_json = "null";
   try {
-    auto parsed = wire::parse_value(line, wire::Input::bytes);
+    auto parsed = read_request_line(line);
     if (!parsed) return answer(id_json, protocol_error(parsed.error()));
-    if (!parsed->is_object()) return answer(id_json, protocol_error("a request is a JSON object"));
     id_json = raw_member(line, "id").value_or("null");
 
-    auto& request = parsed->as_object();
+    auto& request = parsed->members;
     auto cmd = request.find("cmd");
     if (cmd == request.end() || !cmd->second.is_string()) return answer(id_json, protocol_error("\"cmd\" must be a text"));
-    auto args = request.find("args");
-    wire::Value arguments = args == request.end() ? wire::Value(wire::Object{}) : std::move(args->second);
-}
-
-  auto parsed = read_request_line(line);
-  if (!parsed) return answer("null", protocol_error(parsed.error()));
-
-  auto& request = parsed->members;
-  const std::string id_json = wire::write_value(request.contains("id") ? request.at("id") : wire::Value());
-  auto cmd = request.find("cmd");
-  if (cmd == request.end() || !cmd->second.is_string()) return answer(id_json, protocol_error("\"cmd\" must be a text"));
-  app::InvokeArguments arguments = parsed->args ? app::InvokeArguments(std::move(*parsed->args))
-                                                : app::InvokeArguments(wire::Value(wire::Object{}));
+    app::InvokeArguments arguments = parsed->args ? app::InvokeArguments(std::move(*parsed->args))
+                                                  : app::InvokeArguments(wire::Value(wire::Object{}));
 
     app::Invocation invocation{
         cmd->second.as_string(), std::move(arguments),
