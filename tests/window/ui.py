@@ -13,6 +13,7 @@ message that lists what the page shows instead.
     ui.py wait --text TEXT             some shown text contains TEXT
     ui.py gone ROLE NAME | --text TEXT the element or text is no longer shown
     ui.py click LABEL [ROLE]           clicks (with the mouse) the shown enabled element named LABEL
+    ui.py click --text TEXT            clicks the middle of the shown text (a label, say)
     ui.py type LABEL TEXT              focuses the field whose name or placeholder is LABEL, replaces
                                        its content by typing TEXT on the keyboard
     ui.py key KEY...                   presses keys in the window (xdotool names: Return, Tab, ctrl+a)
@@ -275,6 +276,11 @@ class Window:
         node = await_value(f"an enabled {role or 'button, tab or link'} {label!r}", clickable, self.timeout, self.describe)
         self.click_node(node)
 
+    def click_text(self, text):
+        node = await_value(f"the text {text!r}", lambda: self.visible(self.find_text(text)), self.timeout,
+                           self.describe)
+        self.click_node(node)
+
     def click_node(self, node):
         box = node.get_extents(Atspi.CoordType.SCREEN)
         if box.width <= 0 or box.height <= 0:
@@ -329,6 +335,8 @@ def main(argv):
             window.gone_text(args[1])
         elif command == "gone" and len(args) == 2:
             window.gone(*args)
+        elif command == "click" and text_form:
+            window.click_text(args[1])
         elif command == "click" and len(args) in (1, 2):
             window.click(*args)
         elif command == "type" and len(args) == 2:

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The expense month flow in the real window (run by scripts/test.d/61-expenses-window inside
+# tests/window/session.sh, with tests/window/stack.sh up). The receipts are chosen in the window's
+# own file chooser, by typing their paths into it.
+set -euo pipefail
+source "$QUORVEL_ROOT/tests/window/stack.sh"
+source "$QUORVEL_ROOT/tests/window/app.sh"
+fail() { echo "expenses window: $*" >&2; exit 1; }
+
+receipts="$STACK_DIR/receipts"
+mkdir -p "$receipts"
+printf '%%PDF-1.4\n%% Taxi Flughafen 38,40 EUR\n%%%%EOF\n' >"$receipts/Taxi Flughafen.pdf"
+printf '\x89PNG\r\n\x1a\n Parkschein' >"$receipts/Parkschein.png"
+
+# The window of the program other than its main one: the file chooser while it is open.
+chooser() {
+  local id
+  for id in $(xdotool search --onlyvisible --pid "$QUORVEL_UI_PID" 2>/dev/null); do
+    [ "$(xdotool getwindowname "$id")" != "Quorvel 0.0.6" ] && { echo "$id"; return 0; }
+  done
+  return 1
+}
+
+# Chooses one file in the file chooser that the click on the upload label opened: its location
+# field takes the path.
+choose_file() {
+  local dialog=""
+  for _ in $(seq 1 100); do dialog=$(chooser) && break; sleep 0.1; done
+  [ -n "$dialog" ] || fail "no file chooser"
+  xdotool windowfocus --sync "$dialog"
+  xdotool key --window "$dialog" ctrl+l
+  sleep 0.5  # the location field opens without a sign the tree would show
+  xdotool type --delay 15 -- "$1"
+  sleep 0.5  # and completes what was typed, again unseen
+  xdotool key --window "$dialog" Return
+  for _ in $(seq 1 100); do chooser >/dev/null || return 0; sleep 0.1; done
+  fail "the file chooser stayed open"
+}
+
+app_start
+app_sign_in
+ui click Auslagen
+ui wait "push button" "Monat öffnen"
+ui click "Monat öffnen"
+ui wait "push button" "Quittung_Taxi.jpg"
+ui screenshot "$WINDOW_ART/month-opened.png"
+
+# Two receipts, one after the other, each through the window's file chooser.
+for file in "Taxi Flughafen.pdf" "Parkschein.png"; do
+  ui click --text "+ Belege hochladen"
+  choose_file "$receipts/$file"
+  ui wait "push button" "$file"
+done
+ui screenshot "$WINDOW_ART/uploaded.png"
+
+# Book the three receipts that are not booked yet.
+book() { /usr/bin/python3 -B "$QUORVEL_ROOT/tests/expenses/window/book.py" "$@"; }
+book "Quittung_Taxi.jpg" 2026-09-05 "Taxi Zentrale Berlin" "Fahrt Hauptbahnhof - Hotel" 24.6
+book "Taxi Flughafen.pdf" 2026-09-11 "Taxi Zentrale Bonn" "Fahrt zum Flughafen" 38.4
+book "Parkschein.png" 2026-09-12 "Parkhaus Dom" "Parken Kundentermin" 18
+# The saves reach the service in the background: wait until it holds all five receipts booked.
+booked() {
+  stack_order accounting '{"op":"expenses","username":"anna"}' | node -e '
+    const months = JSON.parse(require("fs").readFileSync(0, "utf8")).ok;
+    const month = months.find((m) => m.jahr === 2026 && m.monat === "09");
+    const dates = { "Quittung_Taxi.jpg": "2026-09-05", "Taxi Flughafen.pdf": "2026-09-11", "Parkschein.png": "2026-09-12" };
+    const open = month.belege.filter((b) => !b.kontiert || (dates[b.filename] ?? b.kontierung.belegdatum) !== b.kontierung.belegdatum)
+      .map((b) => `${b.filename} (${b.kontierung.belegdatum})`);
+    if (month.belege.length !== 5 || open.length) { console.error(`not booked as typed: ${open.join(", ")}`); process.exit(1); }
+  ' 2>"$WINDOW_ART/booking.txt"
+}
+for _ in $(seq 1 50); do booked && break; sleep 0.2; done
+if ! booked; then
+  ui screenshot "$WINDOW_ART/booking-failed.png"
+  stack_order accounting '{"op":"expenses","username":"anna"}' >"$WINDOW_ART/store.json"
+  fail "the service does not hold five booked receipts: $(cat "$WINDOW_ART/booking.txt")"
+fi
+ui screenshot "$WINDOW_ART/booked.png"
+
+# Submit: the window asks first, in a dialog of its own drawn over the page (light, where the page
+# is dark), with OK as its focused answer. While it is open the page answers no questions, so it is
+# awaited on the screen and answered on the keyboard.
+dialog_shown() {
+  local window level
+  window=$(xdotool search --onlyvisible --pid "$QUORVEL_UI_PID" | head -1)
+  level=$(import -window "$window" -crop 1x1+300+340 -depth 8 -colorspace Gray -format '%[fx:int(255*p{0,0}.intensity)]' info:)
+  [ "${level:-0}" -gt 200 ]
+}
+ui click "Abrechnung absenden"
+for _ in $(seq 1 100); do dialog_shown && break; sleep 0.1; done
+dialog_shown || fail "no confirmation dialog"
+import -window "$(xdotool search --onlyvisible --pid "$QUORVEL_UI_PID" | head -1)" "$WINDOW_ART/confirm.png"
+xdotool key Return
+ui wait "push button" "ZIP (Belege)"
+ui screenshot "$WINDOW_ART/submitted.png"
+
+# The locked month's two exports land in the Downloads folder.
+ui click "ZIP (Belege)"
+ui wait --text "Gespeichert: $HOME/Downloads/Auslagen_2026-09_AL-2026-09-0148.zip"
+ui click "Excel (Kontierung)"
+ui wait --text "Gespeichert: $HOME/Downloads/Auslagen_2026-09_AL-2026-09-0148.xlsx"
+for f in zip xlsx; do
+  head -c 2 "$HOME/Downloads/Auslagen_2026-09_AL-2026-09-0148.$f" | grep -q PK || fail "the $f export is no archive"
+done
+ui screenshot "$WINDOW_ART/downloaded.png"
+echo "expenses window: uploaded, booked, submitted and downloaded; screenshots in $WINDOW_ART"
