@@ -32,9 +32,11 @@ sleep 1 # the stroke widths ease over 0.6 s after the last frame
 ui screenshot "$WINDOW_ART/map-1.png"
 sleep 1
 ui screenshot "$WINDOW_ART/map-2.png"
-changed=$(compare -metric AE "$WINDOW_ART/map-1.png" "$WINDOW_ART/map-2.png" null: 2>&1 || true)
-[ "${changed%% *}" -gt 200 ] 2>/dev/null || fail "the map did not move between two pictures a second apart ($changed pixels differ)"
-echo "map: $changed pixels differ between two pictures a second apart, with no frame between them"
+# Only the map's part of the window counts: the live dot above it pulses for ever.
+for n in 1 2; do convert "$WINDOW_ART/map-$n.png" -crop +0+460 +repage "$WINDOW_ART/map-$n-part.png"; done
+changed=$(compare -metric AE "$WINDOW_ART/map-1-part.png" "$WINDOW_ART/map-2-part.png" null: 2>&1 || true)
+[ "${changed%% *}" -gt 500 ] 2>/dev/null || fail "the map did not move between two pictures a second apart ($changed pixels differ)"
+echo "map: $changed pixels of the map differ between two pictures a second apart, with no frame between them"
 
 ui click SSH
 # The first enabled button is the first tunnel's: the gateway's own row cannot be chosen.
