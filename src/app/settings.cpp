@@ -1,15 +1,13 @@
 #include "app/settings.hpp"
 
 #include <array>
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <fstream>
 #include <map>
 #include <string_view>
 #include <variant>
 
 #include "platform/known_folders.hpp"
+#include "platform/private_files.hpp"
 
 namespace quorvel::app {
 namespace {
@@ -35,6 +33,8 @@ const std::array<Entry, 9> entries{{
     {"QUORVEL_MIRAVEX_PORT", Port{&Settings::miravex_port}},
     {"QUORVEL_EXTRA_CA", &Settings::extra_ca},
 }};
+
+constexpr std::size_t kMaxSettingsFileSize = 64 * 1024;
 
 const Entry* find_entry(std::string_view name) {
   for (const auto& e : entries) {
@@ -77,19 +77,22 @@ void assign(Settings& settings, const Entry& entry, std::string value, std::vect
       entry.target);
 }
 
-// The file's settings by name; later lines win over earlier ones.
+// The file's settings by name; later lines win over earlier ones. The file is read only when it
+// is the user's own and nobody else could have written or replaced it: it names the servers and
+// the trust anchors that the password goes to.
 std::map<std::string_view, std::string> read_file(const std::filesystem::path& file, std::vector<std::string>& problems) {
   std::map<std::string_view, std::string> found;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    std::error_code ec;
-    if (std::filesystem::exists(file, ec) || (ec && ec != std::errc::no_such_file_or_directory)) {
-      problems.push_back("cannot read " + file.string() + ": " + std::strerror(errno));
-    }
+  auto content = platform::read_private_file(file, kMaxSettingsFileSize);
+  if (!content) {
+    problems.push_back(file.string() + " is ignored: " + content.error());
     return found;
   }
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
+  if (!*content) return found;  // no file: nothing to say
+  std::string_view rest(**content);
+  for (int number = 1; !rest.empty(); ++number) {
+    const auto line_feed = rest.find('\n');
+    const auto line = rest.substr(0, line_feed);
+    rest.remove_prefix(line_feed == std::string_view::npos ? rest.size() : line_feed + 1);
     const auto text = trim(line);
     if (text.empty() || text.front() == '#') continue;
     const auto equals = text.find('=');
@@ -100,6 +103,7 @@ std::map<std::string_view, std::string> read_file(const std::filesystem::path& f
     }
     found[entry->name] = std::string(trim(text.substr(equals + 1)));
   }
+  wipe_text(**content);  // it holds the application key
   return found;
 }
 

@@ -8,20 +8,28 @@
 #include <cstring>
 
 #include "crypto/base64.hpp"
+#include "crypto/secret_bytes.hpp"
 #include "platform/atomic_file.hpp"
 #include "platform/known_folders.hpp"
+#include "platform/private_files.hpp"
 #include "wire/record.hpp"
 
 namespace quorvel::identity {
 
 namespace {
 
+// A record is some 200 bytes; anything much larger is no record of ours.
+constexpr std::size_t kMaxRecordFileSize = 64 * 1024;
+
 std::string os_error(const std::string& what, const std::filesystem::path& path, int error = errno) {
   return std::string(std::strerror(error)) + " (" + what + " " + path.string() + ")";
 }
 
-// Creates the missing folders of `folder`, each readable by the user alone.
+// Creates the missing folders of `folder`, each readable by the user alone. The chain must be the
+// user's own before and after: a link someone else planted on the way would carry the key into
+// their folder.
 Status create_private_folders(const std::filesystem::path& folder) {
+  if (auto reason = platform::untrusted_folder_reason(folder)) return Err{std::move(*reason)};
   std::filesystem::path partial;
   for (const auto& part : folder) {
     partial /= part;
@@ -33,26 +41,8 @@ Status create_private_folders(const std::filesystem::path& folder) {
     errno = ENOTDIR;
     return Err{os_error("mkdir", folder)};
   }
+  if (auto reason = platform::untrusted_folder_reason(folder)) return Err{std::move(*reason)};
   return {};
-}
-
-std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string content;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    content.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(fd);
-  return content;
 }
 
 std::optional<wire::Gespeichert> parse_record(const std::string& json) {
@@ -99,9 +89,12 @@ std::optional<wire::Gespeichert> DeviceKeyStore::load() {
 
 std::optional<wire::Gespeichert> DeviceKeyStore::load_from_file() {
   if (!config_folder_) return std::nullopt;
-  auto content = read_whole_file(*config_folder_ / kDeviceKeyFile);
-  if (!content) return std::nullopt;
-  return parse_record(*content);
+  // A record that someone else could have put there is no record of ours.
+  auto content = platform::read_private_file(*config_folder_ / kDeviceKeyFile, kMaxRecordFileSize);
+  if (!content || !*content) return std::nullopt;
+  auto record = parse_record(**content);
+  crypto::wipe_secret(std::span(reinterpret_cast<std::uint8_t*>((*content)->data()), (*content)->size()));
+  return record;
 }
 
 void DeviceKeyStore::remove() {

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <type_traits>
@@ -106,6 +111,85 @@ TEST(SecretText, CopiesAndMovesKeepTheTextWhereItBelongs) {
   EXPECT_EQ(c, b);
   b = SecretText("key-2");
   EXPECT_EQ(b.reveal(), "key-2");
+}
+
+// The settings name the servers and trust anchors a login sends the password to: a file that
+// someone else could have written or replaced is not read, and the reason goes to standard error.
+TEST_F(SettingsFile, IsReadOnlyWhenNobodyElseCouldHaveWrittenIt) {
+  constexpr uid_t kNobody = 65534;
+  const bool root = geteuid() == 0;  // only root can hand a file to another user
+  using Path = std::filesystem::path;
+  const struct {
+    const char* name;
+    bool needs_root;
+    // Spoils the case's folder (`base`, holding `config`, holding settings.conf); answers the path
+    // that the reason names.
+    std::function<Path(const Path& base, const Path& config, const Path& file)> spoil;
+    const char* reason;  // nullptr: the file is read
+  } cases[] = {
+      {"the user's own file", false, [](const Path&, const Path&, const Path& file) { return file; }, nullptr},
+      {"a folder open to everyone", false,
+       [](const Path&, const Path& config, const Path&) { return chmod(config.c_str(), 0777), config; },
+       "may be written by group or others"},
+      {"a folder above it open to everyone", false,
+       [](const Path& base, const Path&, const Path&) { return chmod(base.c_str(), 0777), base; },
+       "may be written by group or others"},
+      {"a file the group may write", false,
+       [](const Path&, const Path&, const Path& file) { return chmod(file.c_str(), 0664), file; },
+       "may be written by group or others"},
+      {"a file of another user", true,
+       [=](const Path&, const Path&, const Path& file) { return chown(file.c_str(), kNobody, kNobody), file; },
+       "belongs to another user"},
+      {"a folder of another user", true,
+       [=](const Path&, const Path& config, const Path&) { return chown(config.c_str(), kNobody, kNobody), config; },
+       "belongs to another user"},
+      {"a folder that is another user's link", true,
+       [=](const Path& base, const Path& config, const Path&) {
+         std::filesystem::rename(config, base / "elsewhere");
+         std::filesystem::create_directory_symlink(base / "elsewhere", config);
+         return lchown(config.c_str(), kNobody, kNobody), config;
+       },
+       "is a symbolic link of another user"},
+      {"a pipe that nobody writes to", false,
+       [](const Path&, const Path&, const Path& file) { return std::filesystem::remove(file), mkfifo(file.c_str(), 0600), file; },
+       "is not a regular file"},
+      {"a link to /dev/zero", false,
+       [](const Path&, const Path&, const Path& file) {
+         std::filesystem::remove(file);
+         std::filesystem::create_symlink("/dev/zero", file);
+         return file;
+       },
+       "is a symbolic link"},
+      {"a file past 64 KiB", false,
+       [](const Path&, const Path&, const Path& file) {
+         std::ofstream(file, std::ios::app) << "#" << std::string(64 * 1024, 'x') << "\n";
+         return file;
+       },
+       "is larger than 64 KiB"},
+  };
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needs_root && !root) continue;
+    const Path base = dir_ / ("case-" + std::to_string(++number));
+    const Path config = base / "config";
+    std::filesystem::create_directories(config);
+    chmod(base.c_str(), 0755);
+    chmod(config.c_str(), 0700);
+    const Path file = settings_file(config);
+    std::ofstream(file) << "QUORVEL_MIRAVEX_URL=https://planted.example\n";
+    chmod(file.c_str(), 0600);
+    const Path named = c.spoil(base, config, file);
+
+    const auto loaded = load_settings(platform::fixed_environment({}), file);
+    if (c.reason == nullptr) {
+      EXPECT_TRUE(loaded.problems.empty());
+      EXPECT_EQ(loaded.settings.miravex_url, "https://planted.example");
+      continue;
+    }
+    EXPECT_EQ(loaded.settings.miravex_url, "");
+    EXPECT_EQ(loaded.problems, std::vector<std::string>{file.string() + " is ignored: " + named.string() + " " + c.reason});
+  }
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
+#include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -146,6 +149,40 @@ TEST_F(DeviceKeyStoreTest, FallbackReplacesAnEarlierFileAndReportsWhatBlocksIt) 
   auto saved = under_file.save(record(kRecordA));
   ASSERT_FALSE(saved);
   EXPECT_NE(saved.error().find("Not a directory"), std::string::npos) << saved.error();
+}
+
+TEST_F(DeviceKeyStoreTest, TheRecordNeverFollowsALinkOfAnotherUserNorComesFromAFileOthersCouldWrite) {
+  entry_.writable = false;
+  if (geteuid() == 0) {
+    // Someone else's link where the configuration folder belongs, into a folder of theirs.
+    const auto theirs = temp_.path() / "theirs";
+    std::filesystem::create_directories(theirs);
+    std::filesystem::create_directories(folder().parent_path());
+    std::filesystem::create_directory_symlink(theirs, folder());
+    ASSERT_EQ(lchown(folder().c_str(), 65534, 65534), 0);
+    auto saved = store().save(record(kRecordA));
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error(), folder().string() + " is a symbolic link of another user");
+    EXPECT_TRUE(std::filesystem::is_empty(theirs));
+    std::filesystem::remove(folder());
+  }
+
+  write_file(file(), kRecordB);
+  ASSERT_TRUE(store().load());
+  const struct {
+    const char* name;
+    std::function<void()> spoil, mend;
+  } cases[] = {
+      {"a folder open to everyone", [&] { chmod(folder().c_str(), 0777); }, [&] { chmod(folder().c_str(), 0700); }},
+      {"a file the group may write", [&] { chmod(file().c_str(), 0660); }, [&] { chmod(file().c_str(), 0600); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.spoil();
+    EXPECT_FALSE(store().load());
+    c.mend();
+    EXPECT_TRUE(store().load());
+  }
 }
 
 TEST_F(DeviceKeyStoreTest, RemoveClearsBothAndNeverFails) {

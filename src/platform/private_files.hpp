@@ -1,0 +1,28 @@
+#pragma once
+// Files of the user's own that nobody else could have written or put in place: the settings file
+// (it names the servers and trust anchors a login goes to) and the stored device key.
+//
+// The rule is the one ssh applies to its own files. A folder can be trusted when it belongs to the
+// user or to root and nobody else may write to it (a sticky folder such as /tmp excepted: there
+// nobody may replace what is not theirs); every folder above it must be as trustworthy, and a
+// symbolic link on the way must have been made by the user or root. A file can be trusted when it
+// lies in such a folder, is a regular file (not a link, a pipe or a device), belongs to the user
+// and nobody else may write to it.
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "base/result.hpp"
+
+namespace quorvel::platform {
+
+// None when `folder` can be trusted (or does not exist yet), else why not, naming the path.
+std::optional<std::string> untrusted_folder_reason(const std::filesystem::path& folder);
+
+// The whole content of `file` when it can be trusted and holds at most `max_size` bytes; none when
+// it does not exist; else why it is not read, naming the path.
+Result<std::optional<std::string>> read_private_file(const std::filesystem::path& file, std::size_t max_size);
+
+}  // namespace quorvel::platform
