@@ -1,6 +1,7 @@
 #include "backend/accounting_client.hpp"
 
 #include <chrono>
+#include <span>
 
 #include "backend/content_disposition.hpp"
 #include "backend/envelope.hpp"
@@ -206,7 +207,8 @@ Result<void, AuthError> AccountingClient::upload_multipart_text(
       [&](std::string_view chunk) {
         body.append(chunk);
         return true;
-      });
+      },
+      net::kJsonReplyLimit);
   if (!exchanged && !head) return Err{AuthError::transport(net::http_error_text(exchanged.error()))};
   const int status = head->status;
   if (status == 401) return Err{AuthError::forbidden()};
@@ -220,19 +222,53 @@ Result<void, AuthError> AccountingClient::upload_multipart_text(
   return {};
 }
 
-Result<Download, AuthError> AccountingClient::download_file(Backend backend, std::string_view path) const {
+Result<Download, AuthError> AccountingClient::download_file(Backend backend, std::string_view path,
+                                                            const std::optional<std::filesystem::path>& folder) const {
   auto cookie = slots_.get_session_cookie(backend);
   if (!cookie) return Err{AuthError::forbidden()};
   auto client = backend_client();
   if (!client) return Err{std::move(client).error()};
-  auto response = client->send(net::Request::get(url(backend, path)).header("Cookie", *cookie), kBodyOfSuccess);
-  if (!response) return Err{AuthError::transport(net::http_error_text(response.error()))};
-  const int status = response->status();
+
+  // The file is made only once the head shows a document; a local failure stops the transfer and
+  // is answered after the reply's own errors.
+  std::optional<platform::FileInProgress> file;
+  std::optional<std::string> local_failure;
+  const std::function<bool(const net::ResponseHead&)> on_head = [&](const net::ResponseHead& head) {
+    if (!is_success(head.status)) return false;
+    if (!folder) {
+      local_failure = "kein Download-Ordner";
+      return false;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(*folder, error);
+    if (error) {
+      local_failure = error.message();
+      return false;
+    }
+    auto created = platform::FileInProgress::create(*folder, platform::FileReaders::by_umask);
+    if (!created) {
+      local_failure = platform::system_error_text(created.error().error);
+      return false;
+    }
+    file.emplace(std::move(created).value());
+    return true;
+  };
+  const std::function<bool(std::string_view)> on_chunk = [&](std::string_view chunk) {
+    auto written = file->append(std::span(reinterpret_cast<const std::uint8_t*>(chunk.data()), chunk.size()));
+    if (!written) local_failure = platform::system_error_text(written.error().error);
+    return written.ok();
+  };
+  auto head = client->exchange(net::Request::get(url(backend, path)).header("Cookie", *cookie), on_head, on_chunk,
+                               net::kFileReplyLimit);
+  if (!head) return Err{AuthError::transport(net::http_error_text(head.error()))};
+  const int status = head->status;
   if (status == 401) return Err{AuthError::forbidden()};
   if (!is_success(status)) return Err{AuthError::unexpected("HTTP " + net::status_text(status))};
+  if (local_failure) return Err{AuthError::unexpected(std::move(*local_failure))};
+  if (!file) return Err{AuthError::transport("Antwort ohne Kopf")};  // the client always shows the head first
 
-  Download download{std::move(response->body), std::nullopt};
-  if (auto disposition = response->head.header("Content-Disposition"); disposition && is_plain_header_text(*disposition)) {
+  Download download{std::move(*file), std::nullopt};
+  if (auto disposition = head->header("Content-Disposition"); disposition && is_plain_header_text(*disposition)) {
     download.proposed_name = filename_from_content_disposition(*disposition);
   }
   return download;

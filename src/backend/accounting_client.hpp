@@ -4,6 +4,7 @@
 // session slots. All calls block the calling task and may run on many tasks at once.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <span>
@@ -16,6 +17,7 @@
 #include "base/result.hpp"
 #include "identity/auth_error.hpp"
 #include "net/https_client.hpp"
+#include "platform/atomic_file.hpp"
 
 namespace quorvel::backend {
 
@@ -29,9 +31,10 @@ struct BackendEndpoints {
   std::string extra_anchor_file;
 };
 
-// What a download brought: the whole file, and the name the server proposed for it.
+// What a download brought: the whole file, written into a file in progress in the Downloads
+// folder, and the name the server proposed for it.
 struct Download {
-  std::string bytes;
+  platform::FileInProgress file;
   std::optional<std::string> proposed_name;
 };
 
@@ -103,8 +106,11 @@ class AccountingClient {
                                                 const std::vector<std::pair<std::string, std::string>>& fields,
                                                 const std::function<Status(std::string_view)>& read) const;
 
-  // GET of a document with the session cookie; no session check and no resend.
-  Result<Download, AuthError> download_file(Backend backend, std::string_view path) const;
+  // GET of a document with the session cookie; no session check and no resend. The body goes
+  // straight into a new file in `folder` (made when missing), at most 1 GiB of it, so that it is
+  // never held in memory whole. No folder: "kein Download-Ordner", once the reply is a document.
+  Result<Download, AuthError> download_file(Backend backend, std::string_view path,
+                                            const std::optional<std::filesystem::path>& folder) const;
 
   // For requests that carry the session cookie alone (the receipt upload and deletion): a new
   // client for one request, the full URL of a path, and the back end's current cookie.

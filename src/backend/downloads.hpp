@@ -2,6 +2,7 @@
 // Saving fetched documents into the user's Downloads folder, and the one shape every download
 // command shares: confirm the session, fetch, save, answer the saved path.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,7 +19,13 @@ Result<std::string, AuthError> save_to_downloads(std::string_view bytes, const s
                                                  std::string_view fallback_name, std::string_view default_name,
                                                  const platform::Environment& env = platform::process_environment());
 
-// ensure_session (false: Forbidden), download_file, save_to_downloads.
+// Puts a finished download in place in `folder`, the folder it was fetched into, under the
+// server's proposed name, else `fallback_name`, reduced to one safe file name (`default_name` when
+// nothing usable is left). A file of that name is replaced, never followed. Answers the saved path.
+Result<std::string, AuthError> save_download(Download& download, const std::filesystem::path& folder,
+                                             std::string_view fallback_name, std::string_view default_name);
+
+// ensure_session (false: Forbidden), download_file into the Downloads folder, save_download.
 Result<std::string, AuthError> download_to_downloads(const AccountingClient& client, Backend backend,
                                                      std::string_view path, std::string_view fallback_name,
                                                      std::string_view default_name,

@@ -4,7 +4,8 @@
 // SecretBytes owns one heap buffer of a size fixed at construction. It cannot be copied by
 // accident (copying is the explicit `clone`), and whatever it held is overwritten with zeros
 // over the whole buffer when it is released: on destruction, on move-assignment over it, and
-// on `clear`. A moved-from value is empty.
+// on `clear`. A moved-from value is empty. The buffer comes from the memory that
+// reserve_secret_memory sets apart while it has room.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,12 @@
 #include <string_view>
 
 namespace quorvel::crypto {
+
+// Sets memory apart for SecretBytes: a region of its own that is kept out of core dumps
+// (MADV_DONTDUMP) and locked in memory where the limit allows, so it is not swapped out either.
+// Called once at start; before it, and once the region is full, secrets take ordinary memory.
+inline constexpr std::size_t kSecretMemorySize = 2 * 1024 * 1024;
+void reserve_secret_memory() noexcept;
 
 // Overwrites `bytes` with zeros in a way the compiler may not drop as a dead store.
 void wipe_secret(std::span<std::uint8_t> bytes) noexcept;

@@ -1,11 +1,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "crypto/secret_bytes.hpp"
 #include "desktop/run.hpp"
 #include "platform/private_memory.hpp"
 
 int main() {
   quorvel::platform::keep_memory_private();
+  quorvel::crypto::reserve_secret_memory();
   const int code = quorvel::desktop::run();
   // Running tasks are not awaited: the process ends where they stand.
   std::fflush(nullptr);

@@ -3,6 +3,7 @@
 #include "backend/downloads.hpp"
 #include "backend/percent_encoding.hpp"
 #include "net/status_text.hpp"
+#include "platform/downloads_folder.hpp"
 #include "wire/record.hpp"
 
 namespace quorvel::expenses {
@@ -15,9 +16,10 @@ using backend::encode_path_segment;
 Result<std::string, AuthError> fetch_and_save(const backend::AccountingClient& client, std::string_view path,
                                               std::string_view fallback_name, std::string_view default_name,
                                               const platform::Environment& env) {
-  auto download = client.download_file(Backend::Solvarin, path);
+  const auto folder = platform::downloads_folder(env);
+  auto download = client.download_file(Backend::Solvarin, path, folder);
   if (!download) return Err{std::move(download).error()};
-  return backend::save_to_downloads(download->bytes, download->proposed_name, fallback_name, default_name, env);
+  return backend::save_download(*download, *folder, fallback_name, default_name);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "app/dispatcher.hpp"
 #include "app/settings.hpp"
 #include "commands/registry.hpp"
+#include "crypto/secret_bytes.hpp"
 #include "headless/event_lines.hpp"
 #include "headless/host.hpp"
 #include "headless/input_lines.hpp"
@@ -21,6 +22,7 @@
 int main() {
   using namespace quorvel;
   platform::keep_memory_private();
+  crypto::reserve_secret_memory();
   // A reader that goes away must not kill us in the middle of an answer.
   std::signal(SIGPIPE, SIG_IGN);
 

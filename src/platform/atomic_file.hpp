@@ -24,6 +24,28 @@ struct FileWriteError {
   int error;
 };
 
+// A file being written in a folder before it takes its name there: created empty under a name of
+// its own (never an existing one, never through a link), filled piece by piece as the bytes arrive
+// (a download), and put in place by `commit`. Dropped uncommitted, it is removed.
+class FileInProgress {
+ public:
+  static Result<FileInProgress, FileWriteError> create(const std::filesystem::path& folder, FileReaders readers);
+  FileInProgress(FileInProgress&& other) noexcept;
+  FileInProgress& operator=(FileInProgress&&) = delete;
+  FileInProgress(const FileInProgress&) = delete;
+  ~FileInProgress();
+
+  Result<void, FileWriteError> append(std::span<const std::uint8_t> bytes);
+  // Syncs the bytes, renames the file over `target` (in the same folder) and syncs that too.
+  Result<void, FileWriteError> commit(const std::filesystem::path& target);
+
+ private:
+  FileInProgress(int fd, std::filesystem::path temporary) : fd_(fd), temporary_(std::move(temporary)) {}
+
+  int fd_;
+  std::filesystem::path temporary_;  // empty once committed or moved from
+};
+
 Result<void, FileWriteError> write_file_atomically(const std::filesystem::path& target,
                                                    std::span<const std::uint8_t> bytes, FileReaders readers);
 

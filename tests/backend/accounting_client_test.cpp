@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "accounting_peer.hpp"
 #include "crypto/base64.hpp"
 #include "wire/value_reader.hpp"
@@ -356,7 +358,10 @@ TEST_F(AccountingClientTest, ABodyThatBreaksOffIsAnUnexpectedAnswerButADownloads
   EXPECT_TRUE(slots_.cached_server_key(Backend::Solvarin).has_value());
 
   peer_.fault(R"({"path":"/api/test/download/","times":1,"cut_body":true})");
-  EXPECT_EQ(client_.download_file(Backend::Solvarin, "/api/test/download/1").error().kind(), Kind::Transport);
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("quorvel-cut-download-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  EXPECT_EQ(client_.download_file(Backend::Solvarin, "/api/test/download/1", folder).error().kind(), Kind::Transport);
+  std::filesystem::remove_all(folder);
 
   slots_.clear_server_key(Backend::Solvarin);
   peer_.fault(R"({"path":"/api/crypto/server-pubkey","times":1,"cut_body":true})");

@@ -157,6 +157,39 @@ TEST_F(DownloadsFromThePeer, StatusesAndSession) {
   EXPECT_TRUE(peer_.log().empty());
 }
 
+// The body goes straight to a file beside its final name; whatever stops it leaves nothing behind.
+TEST_F(DownloadsFromThePeer, ADownloadThatCannotEndWellLeavesNoFile) {
+  const struct {
+    const char* name;
+    std::string fault;
+    std::string text;  // what the page is shown
+  } cases[] = {
+      {"larger than 1 GiB", R"({"path":"/api/test/download/","times":1,"headers":{"Content-Length":"2147483648"}})",
+       "Netzwerk-/TLS-Fehler: Antwort zu groß (mehr als 1 GiB)"},
+      {"broken off", R"({"path":"/api/test/download/","times":1,"cut_body":true})", "Netzwerk-/TLS-Fehler: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    peer_.fault(c.fault);
+    auto saved = fetch();
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().kind(), AuthError::Kind::Transport);
+    EXPECT_EQ(auth_error_text(saved.error()).rfind(c.text, 0), 0u) << auth_error_text(saved.error());
+    EXPECT_TRUE(fs::is_empty(downloads()));
+  }
+  // A later download of the same document still lands.
+  ASSERT_TRUE(fetch());
+}
+
+TEST_F(DownloadsFromThePeer, WithoutADownloadsFolderTheReplysOwnErrorsComeFirst) {
+  const auto no_home = platform::fixed_environment({});
+  peer_.fault(R"({"path":"/api/test/download/","times":1,"status":404})");
+  EXPECT_EQ(download_to_downloads(client_, Backend::Solvarin, "/api/test/download/1", "a.pdf", "b.pdf", no_home).error(),
+            AuthError::unexpected("HTTP 404 Not Found"));
+  EXPECT_EQ(download_to_downloads(client_, Backend::Solvarin, "/api/test/download/1", "a.pdf", "b.pdf", no_home).error(),
+            AuthError::unexpected("kein Download-Ordner"));
+}
+
 TEST_F(DownloadsFromThePeer, PathValuesStayOneSegment) {
   for (const std::string value : {"..", ".", "../api/session", "a b?c=d#e"}) {
     peer_.clear_log();

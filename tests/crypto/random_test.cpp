@@ -27,6 +27,8 @@ int failing_status() { return 0; }
 const RAND_METHOD failing_source = {nullptr, failing_bytes, nullptr, nullptr, failing_bytes, failing_status};
 #pragma GCC diagnostic pop
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 TEST(RandomBytes, FailingSourceEndsTheWorkWithTheMessage) {
   std::array<std::uint8_t, 12> nonce{};
   ::testing::internal::CaptureStderr();
@@ -45,6 +47,7 @@ TEST(RandomBytes, FailingSourceEndsTheWorkWithTheMessage) {
   random_bytes(nonce);
   EXPECT_NE(nonce, (std::array<std::uint8_t, 12>{}));
 }
+#pragma GCC diagnostic pop
 
 }  // namespace
 }  // namespace quorvel::crypto

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
 #include <type_traits>
 
 namespace quorvel::crypto {
@@ -42,6 +46,26 @@ TEST(WipeSecret, ZeroesTheBuffer) {
   std::uint8_t buffer[5] = {1, 2, 3, 4, 5};
   wipe_secret(std::span(buffer).subspan(1, 3));
   EXPECT_EQ(testing::to_hex(buffer), "0100000005");
+}
+
+// Keys live in memory that a core dump leaves out.
+TEST(SecretBytes, LiveInMemoryLeftOutOfCoreDumps) {
+  reserve_secret_memory();
+  SecretBytes key(64);
+  const auto address = reinterpret_cast<std::uintptr_t>(key.data());
+  std::ifstream smaps("/proc/self/smaps");
+  bool inside = false, found = false;
+  for (std::string line; std::getline(smaps, line);) {
+    unsigned long begin = 0, end = 0;
+    char permissions[5] = {};
+    if (std::sscanf(line.c_str(), "%lx-%lx %4s", &begin, &end, permissions) == 3) {  // a mapping's first line
+      inside = begin <= address && address < end;
+    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+      found = true;
+      EXPECT_NE((line + " ").find(" dd "), std::string::npos) << line;
+    }
+  }
+  EXPECT_TRUE(found);
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
 // Checks that secret buffers are zero when their memory goes back to the allocator. This binary
-// replaces the global array new/delete to look at each watched block just before it is freed,
-// so it is kept apart from the other crypto tests.
+// hands OpenSSL (which allocates the buffers) memory functions of its own, to look at each watched
+// block just before it is freed, so it is kept apart from the other crypto tests. No memory is set
+// apart for secrets here, so every buffer takes that path.
 
 #include "crypto/secret_bytes.hpp"
 
 #include <gtest/gtest.h>
+#include <openssl/crypto.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <new>
 
 namespace {
 
@@ -17,13 +18,9 @@ std::size_t watched_size = 0;
 bool watched_was_zero = false;
 bool watched_freed = false;
 
-}  // namespace
-
-void* operator new[](std::size_t size) {
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete[](void* p) noexcept {
+void* watching_malloc(std::size_t size, const char*, int) { return std::malloc(size == 0 ? 1 : size); }
+void* watching_realloc(void* p, std::size_t size, const char*, int) { return std::realloc(p, size); }
+void watching_free(void* p, const char*, int) {
   if (p != nullptr && p == watched) {
     const auto* bytes = static_cast<const unsigned char*>(p);
     watched_was_zero = std::all_of(bytes, bytes + watched_size, [](unsigned char b) { return b == 0; });
@@ -32,7 +29,11 @@ void operator delete[](void* p) noexcept {
   }
   std::free(p);
 }
-void operator delete[](void* p, std::size_t) noexcept { operator delete[](p); }
+
+// Before OpenSSL allocates anything.
+const bool installed = CRYPTO_set_mem_functions(watching_malloc, watching_realloc, watching_free) == 1;
+
+}  // namespace
 
 namespace quorvel::crypto {
 namespace {
@@ -45,6 +46,7 @@ void watch(const SecretBytes& secret) {
 }
 
 TEST(SecretBytesRelease, EveryWayOfLettingGoWipesTheBuffer) {
+  ASSERT_TRUE(installed);
   {
     SecretBytes password = SecretBytes::copy_of(std::string_view("correct horse battery staple"));
     watch(password);
