@@ -5,10 +5,8 @@
 #
 #   tests/window/session.sh COMMAND [ARGS...]
 #
-# The session has GNOME Keyring's Secret Service, unlocked with the password "quorvel-test"
-# (creating the login keyring first if the data folder has none), its process id in
-# WINDOW_KEYRING_PID. With WINDOW_KEYRING=none no keyring daemon is started: the bus starts one
-# when the program first asks for it, which then prompts to make or unlock a keyring.
+# The session has GNOME Keyring's Secret Service as tests/window/keyring.sh starts it (unlocked
+# with the password "quorvel-test"; WINDOW_KEYRING=none for none).
 #
 # xvfb-run -a can lose a race for a display number to another test starting at the same moment;
 # then the command is not run, and the session is tried again on another display.
@@ -16,19 +14,7 @@ set -euo pipefail
 if [ "${1:-}" = "--inside" ]; then
   shift
   xdpyinfo >/dev/null 2>&1 || exit 75
-  # The keyring keeps its keyrings and its control socket in these.
-  mkdir -p "${XDG_DATA_HOME:-$HOME/.local/share}" "${XDG_CACHE_HOME:-$HOME/.cache}"
-  if [ "${WINDOW_KEYRING:-unlocked}" = unlocked ]; then
-    printf 'quorvel-test' | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null &
-    export WINDOW_KEYRING_PID=$!
-    # Calls before it owns the name would make the bus start a second, locked daemon.
-    for _ in $(seq 100); do
-      gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-        --method org.freedesktop.DBus.NameHasOwner org.freedesktop.secrets 2>/dev/null | grep -q true && break
-      sleep 0.05
-    done
-  fi
-  exec "$@"
+  exec "$(dirname "$0")/keyring.sh" "$@"
 fi
 for attempt in 1 2 3; do
   rc=0

@@ -8,6 +8,10 @@
 #   tests/window/session.sh FLOW              # the flow inherits the settings (and can source this
 #                                             # file again for stack_order)
 #
+# STACK_PKI names a folder where the PKI is kept between runs (made again when missing or close to
+# its end); STACK_HOME a folder for the application's configuration, data and cache folders, kept
+# too, with HOME left as it is. Without them both live in the throw-away folder, HOME included.
+#
 # stack_up sets an EXIT trap that stops every peer and removes the folder; a caller that needs a
 # trap of its own calls stack_down from it. A peer's answers are in $STACK_DIR/NAME.out. A peer speaks like those in tests/peers: its first stdout line
 # is {"listening":PORT}, it takes orders {"id":N,...} on stdin and ends when stdin closes.
@@ -24,9 +28,12 @@ stack_up() {
   STACK_DIR=$(mktemp -d)
   export STACK_DIR
   trap stack_down EXIT
-  local logs=${1:-$STACK_DIR} pki="$STACK_DIR/pki" line name command settings port
+  local logs=${1:-$STACK_DIR} pki=${STACK_PKI:-$STACK_DIR/pki} line name command settings port
   mkdir -p "$logs"
-  "${QUORVEL_ROOT:?}/tests/peers/tls/make-test-pki.sh" "$pki" || return 1
+  if ! openssl x509 -checkend 86400 -noout -in "$pki/server.pem" >/dev/null 2>&1; then
+    rm -rf "$pki"
+    "${QUORVEL_ROOT:?}/tests/peers/tls/make-test-pki.sh" "$pki" || return 1
+  fi
   for line in "${STACK_PEERS[@]}"; do
     IFS='|' read -r name command settings <<<"$line"
     name=$(echo $name)
@@ -46,9 +53,10 @@ stack_up() {
   export QUORVEL_APP_KEY=qvTestAppKey0123456789-_abcdefghijklmnopqrs QUORVEL_EXTRA_CA="$pki/ca.pem"
   # No Orbentis peer yet: a loopback port nothing answers on.
   export QUORVEL_ORBENTIS_URL=${QUORVEL_ORBENTIS_URL:-https://127.0.0.1:9}
-  export HOME="$STACK_DIR/home" XDG_DATA_HOME="$STACK_DIR/home/data" XDG_CACHE_HOME="$STACK_DIR/home/cache" \
-    XDG_CONFIG_HOME="$STACK_DIR/home/config"
-  mkdir -p "$HOME"
+  local home=${STACK_HOME:-$STACK_DIR/home}
+  [ -n "${STACK_HOME:-}" ] || export HOME="$home"
+  export XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" XDG_CONFIG_HOME="$home/config"
+  mkdir -p "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME"
 }
 
 # The port a peer printed first (waits up to 10 s for it).

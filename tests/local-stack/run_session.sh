@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The flow of scripts/test.d/70-local-stack, on its virtual display: starts scripts/run, signs in
+# with the account it prints, waits for live frames, closes the window and looks for leftovers.
+set -euo pipefail
+fail() { echo "local stack: $*" >&2; exit 1; }
+ui() { /usr/bin/python3 -B "$QUORVEL_ROOT/tests/window/ui.py" --timeout "${QUORVEL_UI_TIMEOUT:-30}" "$@"; }
+
+"$QUORVEL_ROOT/scripts/run" >"$WINDOW_ART/run.out" 2>"$WINDOW_ART/run.err" &
+run=$!
+trap 'kill "$run" 2>/dev/null || true' EXIT
+# The driver finds the window's accessibility bus once the window is there (scripts/run may build first).
+window=""
+for _ in $(seq 600); do
+  window=$(xdotool search --onlyvisible --name '^Quorvel 0.0.6$' 2>/dev/null | head -1 || true)
+  [ -n "$window" ] && break
+  kill -0 "$run" 2>/dev/null || fail "scripts/run ended: $(tail -5 "$WINDOW_ART/run.err")"
+  sleep 0.2
+done
+[ -n "$window" ] || fail "no window after 120 s: $(tail -5 "$WINDOW_ART/run.err")"
+ui wait-window >/dev/null
+
+# The account as printed: Sign in as "NAME" with the password "PASSWORD".
+account=$(sed -n 's/^Sign in as "\(.*\)" with the password "\(.*\)"\.$/\1 \2/p' "$WINDOW_ART/run.out")
+[ -n "$account" ] || fail "scripts/run printed no demo account: $(cat "$WINDOW_ART/run.out")"
+read -r user password <<<"$account"
+grep -q "accounting service  *https://127.0.0.1:[0-9]" "$WINDOW_ART/run.out" || fail "no accounting service printed"
+ui screenshot "$WINDOW_ART/login-card.png"
+ui type Benutzer "$user"
+ui type Passwort "$password"
+ui click Anmelden
+ui wait "push button" "Übersicht"
+ui wait --text "live"
+ui screenshot "$WINDOW_ART/dashboard.png"
+
+# Closing the window ends scripts/run, and with it every service it started.
+services=$(pgrep -f "$QUORVEL_BUILD/local-stack/pki" | tr '\n' ' ')
+[ -n "$services" ] || fail "no service of the local stack found running"
+"$QUORVEL_BUILD/tests/desktop/close_window" "$window"
+rc=0
+wait "$run" || rc=$?
+trap - EXIT
+[ "$rc" -eq 0 ] || fail "scripts/run ended with $rc after the window was closed, not 0"
+left=""
+for pid in $services; do
+  state=$(ps -o stat= -p "$pid" 2>/dev/null || true)
+  case "$state" in "" | Z*) ;; *) left="$left $pid" ;; esac
+done
+[ -z "$left" ] || fail "services still running after the window closed:$left"
+echo "local stack: scripts/run started the services and the window, $user signed in, live frames, nothing left after closing"
