@@ -5,13 +5,12 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 namespace quorvel::headless {
 
 class InputLines {
  public:
-  explicit InputLines(int fd) : fd_(fd), buffer_(kInitialSize) {}
+  explicit InputLines(int fd);
   ~InputLines();
   InputLines(const InputLines&) = delete;
   InputLines& operator=(const InputLines&) = delete;
@@ -26,8 +25,14 @@ class InputLines {
   // Wipes the line handed out last and moves what follows it to the front.
   void drop_line();
 
+  // The buffer is a mapping of its own that grows in place or moves as a whole (mremap): a long
+  // line (a file's worth of arguments) never stands in memory twice, and no copy of an earlier
+  // line is left behind where the old buffer was.
+  void grow();
+
   int fd_;
-  std::vector<char> buffer_;
+  char* buffer_ = nullptr;
+  std::size_t size_ = 0;
   std::size_t filled_ = 0;  // bytes read into the buffer
   std::size_t handed_ = 0;  // bytes of the line handed out last, its line feed included
   bool ended_ = false;

@@ -396,47 +396,41 @@ const char* scan_byte(const char* p, const char* end, unsigned& value) {
 
 }  // namespace
 
-// Two passes over the same text: the first checks the whole array and counts its elements, so that
-// the second writes them into memory of exactly the right size. A fraction, an exponent or any
-// other value after a run of bytes fails the first pass; the text is then read the ordinary way.
+// One pass into memory reserved for the most elements the rest of the text could hold (one digit
+// and one comma each): pages that are never written are never backed by memory, so only the bytes
+// read cost anything. A fraction, an exponent or any other value after a run of bytes ends the
+// attempt; the text is then read the ordinary way.
 bool Lexer::read_byte_array(std::vector<std::uint8_t>& out) {
   if (depth_ + 1 >= kMaxDepth) return false;
-  const char* const begin = data_ + pos_ + 1;  // after '['
+  const char* p = data_ + pos_ + 1;  // after '['
   const char* const end = data_ + size_;
-  const auto skip_spaces = [end](const char* p) {
-    while (p < end && is_json_space(*p)) ++p;
-    return p;
+  const auto skip_spaces = [end](const char* q) {
+    while (q < end && is_json_space(*q)) ++q;
+    return q;
   };
-
-  std::size_t count = 0;
-  const char* p = skip_spaces(begin);
+  out.clear();
+  p = skip_spaces(p);
   if (p < end && *p != ']') {
+    out.reserve(static_cast<std::size_t>(end - p) / 2 + 1);
     for (;;) {
       unsigned value = 0;
       p = scan_byte(p, end, value);
-      if (p == nullptr) return false;
-      ++count;
+      if (p == nullptr) break;
+      out.push_back(static_cast<std::uint8_t>(value));
       p = skip_spaces(p);
-      if (p == end) return false;
-      if (*p == ']') break;
-      if (*p != ',') return false;
+      if (p == end || *p == ']') break;
+      if (*p != ',') {
+        p = nullptr;
+        break;
+      }
       p = skip_spaces(p + 1);
     }
   }
-  if (p == end) return false;
-  const char* const close = p;
-
-  out.assign(count, 0);
-  p = begin;
-  for (std::size_t i = 0; i < count; ++i) {
-    p = skip_spaces(p);
-    unsigned value = 0;
-    p = scan_byte(p, end, value);
-    out[i] = static_cast<std::uint8_t>(value);
-    p = skip_spaces(p);
-    ++p;  // ',' (or the ']' after the last)
+  if (p == nullptr || p == end) {
+    std::vector<std::uint8_t>().swap(out);
+    return false;
   }
-  pos_ = static_cast<std::size_t>(close - data_) + 1;
+  pos_ = static_cast<std::size_t>(p - data_) + 1;
   return true;
 }
 
