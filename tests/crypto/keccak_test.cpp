@@ -66,5 +66,62 @@ TEST(Keccak, IncrementalAbsorbAndSqueezeMatchOneShot) {
   EXPECT_EQ(to_hex(squeezed), to_hex(expected));
 }
 
+// Each variant of the four-way permutation against the single one, on four different states.
+TEST(Keccak, FourWayPermutationMatchesFourSingleOnes) {
+  struct Variant {
+    const char* name;
+    void (*permute)(KeccakX4State&) noexcept;
+    bool available;
+  };
+  const Variant variants[] = {
+      {"dispatched", keccak_f1600_x4, true},
+      {"portable", keccak_f1600_x4_portable, true},
+      {"avx2", keccak_f1600_x4_avx2, has_avx2()},
+  };
+  for (const auto& variant : variants) {
+    if (!variant.available) continue;
+    KeccakX4State four{};
+    std::uint64_t single[4][25];
+    for (std::size_t n = 0; n < 4; ++n)
+      for (std::size_t i = 0; i < 25; ++i) four.lanes[i][n] = single[n][i] = (n + 1) * 0x9E3779B97F4A7C15u * (i + 3);
+    for (int round = 0; round < 2; ++round) {
+      variant.permute(four);
+      for (auto& state : single) keccak_f1600(state);
+    }
+    for (std::size_t n = 0; n < 4; ++n)
+      for (std::size_t i = 0; i < 25; ++i) EXPECT_EQ(four.lanes[i][n], single[n][i]) << variant.name << " state " << n << " lane " << i;
+  }
+}
+
+// The four-way sponges give the four SHAKE streams, for message lengths up to one short of a
+// block (where suffix and final padding bit share the last byte) and over several blocks.
+template <class Sponge>
+void expect_four_way_streams(const char* name, std::size_t max_length) {
+  for (const std::size_t length : {std::size_t{0}, std::size_t{7}, std::size_t{33}, std::size_t{34}, max_length}) {
+    Bytes inputs[4];
+    const std::uint8_t* messages[4];
+    for (std::size_t n = 0; n < 4; ++n) {
+      inputs[n] = input_of(length);
+      if (length > 0) inputs[n].back() = static_cast<std::uint8_t>(n);
+      messages[n] = inputs[n].data();
+    }
+    Sponge sponge(messages, length);
+    Bytes streams[4];
+    for (auto& stream : streams) stream.resize(3 * Sponge::kRate);
+    for (std::size_t block = 0; block < 3; ++block) {
+      std::uint8_t* const out[4] = {streams[0].data() + block * Sponge::kRate, streams[1].data() + block * Sponge::kRate,
+                                    streams[2].data() + block * Sponge::kRate, streams[3].data() + block * Sponge::kRate};
+      sponge.squeeze_blocks(out);
+    }
+    for (std::size_t n = 0; n < 4; ++n)
+      EXPECT_EQ(to_hex(streams[n]), to_hex(openssl_digest(name, inputs[n], 3 * Sponge::kRate))) << length << " " << n;
+  }
+}
+
+TEST(Keccak, FourWaySpongesAgreeWithOpenSsl) {
+  expect_four_way_streams<PublicShake128X4>("SHAKE128", 167);
+  expect_four_way_streams<Shake256X4>("SHAKE256", 135);
+}
+
 }  // namespace
 }  // namespace quorvel::crypto::detail

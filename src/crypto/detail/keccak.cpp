@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+#include <utility>
 
 namespace quorvel::crypto::detail {
 namespace {
@@ -28,25 +30,52 @@ constexpr int kRhoOffsets[25] = {
     18, 2,  61, 56, 14,  // y = 4
 };
 
-}  // namespace
+// Four lanes, one of each state, in one GCC vector; the compiler maps it onto whatever vector
+// registers the target has.
+using Lanes4 = std::uint64_t __attribute__((vector_size(32)));
 
-// Lanes are indexed x + 5y. Every loop below is unrolled, so all indices are constants and the
-// lanes stay in registers; writing pi into a second array keeps the steps independent.
-void keccak_f1600(std::uint64_t a[25]) noexcept {
+// Vectors are only passed between functions that are inlined into one another, so no call
+// crosses an ABI that depends on the instruction set.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+template <int N>
+[[gnu::always_inline]] inline std::uint64_t rotate_left(std::uint64_t lane) noexcept {
+  return std::rotl(lane, N);
+}
+template <int N>
+[[gnu::always_inline]] inline Lanes4 rotate_left(Lanes4 lanes) noexcept {
+  if constexpr (N == 0) {
+    return lanes;
+  } else {
+    return (lanes << N) | (lanes >> (64 - N));
+  }
+}
+
+// Keccak-p[1600, 24] on lanes of type L: one state for std::uint64_t, four for Lanes4.
+// Lanes are indexed x + 5y. Every loop is unrolled through templates, so all indices and
+// rotation counts are constants and the lanes stay in registers; writing pi into a second
+// array keeps the steps independent.
+template <class L, int X, int Y>
+[[gnu::always_inline]] inline void rho_pi(L (&b)[25], const L (&a)[25], const L (&d)[5]) noexcept {
+  b[Y + 5 * ((2 * X + 3 * Y) % 5)] = rotate_left<kRhoOffsets[X + 5 * Y]>(a[X + 5 * Y] ^ d[X]);
+}
+template <class L, int... I>
+[[gnu::always_inline]] inline void rho_pi_all(L (&b)[25], const L (&a)[25], const L (&d)[5], std::integer_sequence<int, I...>) noexcept {
+  (rho_pi<L, I % 5, I / 5>(b, a, d), ...);
+}
+
+template <class L>
+[[gnu::always_inline]] inline void permute(L (&a)[25]) noexcept {
   for (int round = 0; round < 24; ++round) {
     // theta (Algorithm 1)
-    std::uint64_t c[5], d[5];
+    L c[5], d[5];
 #pragma GCC unroll 5
     for (int x = 0; x < 5; ++x) c[x] = a[x] ^ a[x + 5] ^ a[x + 10] ^ a[x + 15] ^ a[x + 20];
 #pragma GCC unroll 5
-    for (int x = 0; x < 5; ++x) d[x] = c[(x + 4) % 5] ^ std::rotl(c[(x + 1) % 5], 1);
+    for (int x = 0; x < 5; ++x) d[x] = c[(x + 4) % 5] ^ rotate_left<1>(c[(x + 1) % 5]);
     // rho and pi (Algorithms 2 and 3): lane (x, y) moves to (y, 2x + 3y).
-    std::uint64_t b[25];
-#pragma GCC unroll 5
-    for (int y = 0; y < 5; ++y) {
-#pragma GCC unroll 5
-      for (int x = 0; x < 5; ++x) b[y + 5 * ((2 * x + 3 * y) % 5)] = std::rotl(a[x + 5 * y] ^ d[x], kRhoOffsets[x + 5 * y]);
-    }
+    L b[25];
+    rho_pi_all(b, a, d, std::make_integer_sequence<int, 25>{});
     // chi (Algorithm 4)
 #pragma GCC unroll 5
     for (int y = 0; y < 25; y += 5) {
@@ -58,18 +87,77 @@ void keccak_f1600(std::uint64_t a[25]) noexcept {
   }
 }
 
-template <std::size_t Rate, std::uint8_t Suffix>
-KeccakSponge<Rate, Suffix>::~KeccakSponge() {
-  // The state of a sponge over secret input is secret too.
-  wipe_secret(std::span(reinterpret_cast<std::uint8_t*>(state_), sizeof state_));
+[[gnu::always_inline]] inline void permute_x4(KeccakX4State& state) noexcept {
+  Lanes4 a[25];
+  std::memcpy(a, state.lanes, sizeof a);
+  permute(a);
+  std::memcpy(state.lanes, a, sizeof a);
 }
 
-template <std::size_t Rate, std::uint8_t Suffix>
-void KeccakSponge<Rate, Suffix>::absorb(std::span<const std::uint8_t> bytes) noexcept {
-  auto* lanes = reinterpret_cast<std::uint8_t*>(state_);
+inline std::uint64_t load_lane(const std::uint8_t* bytes) noexcept {
+  std::uint64_t lane;
+  std::memcpy(&lane, bytes, sizeof lane);
+  return lane;
+}
+
+// state ^= bytes at byte `offset` of the state: byte by byte up to a lane boundary, then whole
+// lanes, then the rest.
+void xor_into(std::uint64_t state[25], std::size_t offset, std::span<const std::uint8_t> bytes) noexcept {
+  auto* state_bytes = reinterpret_cast<std::uint8_t*>(state);
+  std::size_t i = 0;
+  for (; i < bytes.size() && (offset + i) % 8 != 0; ++i) state_bytes[offset + i] ^= bytes[i];
+  for (; i + 8 <= bytes.size(); i += 8) state[(offset + i) / 8] ^= load_lane(bytes.data() + i);
+  for (; i < bytes.size(); ++i) state_bytes[offset + i] ^= bytes[i];
+}
+
+}  // namespace
+
+void keccak_f1600(std::uint64_t state[25]) noexcept {
+  std::uint64_t a[25];
+  std::memcpy(a, state, sizeof a);
+  permute(a);
+  std::memcpy(state, a, sizeof a);
+}
+
+// Without 256-bit vectors the four-lane code is slower than four single permutations.
+void keccak_f1600_x4_portable(KeccakX4State& state) noexcept {
+  for (std::size_t n = 0; n < 4; ++n) {
+    std::uint64_t a[25];
+    for (std::size_t i = 0; i < 25; ++i) a[i] = state.lanes[i][n];
+    permute(a);
+    for (std::size_t i = 0; i < 25; ++i) state.lanes[i][n] = a[i];
+  }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void keccak_f1600_x4_avx2(KeccakX4State& state) noexcept { permute_x4(state); }
+
+bool has_avx2() noexcept {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+#else
+void keccak_f1600_x4_avx2(KeccakX4State& state) noexcept { keccak_f1600_x4_portable(state); }
+bool has_avx2() noexcept { return false; }
+#endif
+
+void keccak_f1600_x4(KeccakX4State& state) noexcept {
+  static const auto variant = has_avx2() ? &keccak_f1600_x4_avx2 : &keccak_f1600_x4_portable;
+  variant(state);
+}
+
+template <std::size_t Rate, std::uint8_t Suffix, SpongeInput Input>
+KeccakSponge<Rate, Suffix, Input>::~KeccakSponge() {
+  // The state of a sponge over secret input is secret too.
+  if constexpr (Input == SpongeInput::kSecret)
+    wipe_secret(std::span(reinterpret_cast<std::uint8_t*>(state_), sizeof state_));
+}
+
+template <std::size_t Rate, std::uint8_t Suffix, SpongeInput Input>
+void KeccakSponge<Rate, Suffix, Input>::absorb(std::span<const std::uint8_t> bytes) noexcept {
   while (!bytes.empty()) {
     const std::size_t take = std::min(bytes.size(), Rate - offset_);
-    for (std::size_t i = 0; i < take; ++i) lanes[offset_ + i] ^= bytes[i];
+    xor_into(state_, offset_, bytes.first(take));
     offset_ += take;
     bytes = bytes.subspan(take);
     if (offset_ == Rate) {
@@ -79,8 +167,8 @@ void KeccakSponge<Rate, Suffix>::absorb(std::span<const std::uint8_t> bytes) noe
   }
 }
 
-template <std::size_t Rate, std::uint8_t Suffix>
-void KeccakSponge<Rate, Suffix>::finish_absorbing() noexcept {
+template <std::size_t Rate, std::uint8_t Suffix, SpongeInput Input>
+void KeccakSponge<Rate, Suffix, Input>::finish_absorbing() noexcept {
   auto* lanes = reinterpret_cast<std::uint8_t*>(state_);
   lanes[offset_] ^= Suffix;
   lanes[Rate - 1] ^= 0x80;
@@ -89,8 +177,8 @@ void KeccakSponge<Rate, Suffix>::finish_absorbing() noexcept {
   squeezing_ = true;
 }
 
-template <std::size_t Rate, std::uint8_t Suffix>
-void KeccakSponge<Rate, Suffix>::squeeze(std::span<std::uint8_t> out) noexcept {
+template <std::size_t Rate, std::uint8_t Suffix, SpongeInput Input>
+void KeccakSponge<Rate, Suffix, Input>::squeeze(std::span<std::uint8_t> out) noexcept {
   if (!squeezing_) finish_absorbing();
   const auto* lanes = reinterpret_cast<const std::uint8_t*>(state_);
   while (!out.empty()) {
@@ -105,10 +193,39 @@ void KeccakSponge<Rate, Suffix>::squeeze(std::span<std::uint8_t> out) noexcept {
   }
 }
 
+template <std::size_t Rate, std::uint8_t Suffix, SpongeInput Input>
+KeccakSpongeX4<Rate, Suffix, Input>::KeccakSpongeX4(const std::uint8_t* const messages[4], std::size_t length) noexcept {
+  // One block holds the message, the suffix and the final padding bit.
+  for (std::size_t n = 0; n < 4; ++n) {
+    std::uint64_t lanes[Rate / 8] = {};
+    xor_into(lanes, 0, std::span(messages[n], length));
+    reinterpret_cast<std::uint8_t*>(lanes)[length] ^= Suffix;
+    reinterpret_cast<std::uint8_t*>(lanes)[Rate - 1] ^= 0x80;
+    for (std::size_t i = 0; i < Rate / 8; ++i) state_.lanes[i][n] = lanes[i];
+    if constexpr (Input == SpongeInput::kSecret) wipe_secret(std::span(reinterpret_cast<std::uint8_t*>(lanes), sizeof lanes));
+  }
+}
+
+template <std::size_t Rate, std::uint8_t Suffix, SpongeInput Input>
+KeccakSpongeX4<Rate, Suffix, Input>::~KeccakSpongeX4() {
+  if constexpr (Input == SpongeInput::kSecret)
+    wipe_secret(std::span(reinterpret_cast<std::uint8_t*>(&state_), sizeof state_));
+}
+
+template <std::size_t Rate, std::uint8_t Suffix, SpongeInput Input>
+void KeccakSpongeX4<Rate, Suffix, Input>::squeeze_blocks(std::uint8_t* const out[4]) noexcept {
+  keccak_f1600_x4(state_);
+  for (std::size_t i = 0; i < Rate / 8; ++i)
+    for (std::size_t n = 0; n < 4; ++n) std::memcpy(out[n] + 8 * i, &state_.lanes[i][n], 8);
+}
+
 template class KeccakSponge<168, 0x1F>;
 template class KeccakSponge<136, 0x1F>;
 template class KeccakSponge<136, 0x06>;
 template class KeccakSponge<72, 0x06>;
+template class KeccakSponge<168, 0x1F, SpongeInput::kPublic>;
+template class KeccakSpongeX4<168, 0x1F, SpongeInput::kPublic>;
+template class KeccakSpongeX4<136, 0x1F, SpongeInput::kSecret>;
 
 namespace {
 template <class Sponge>

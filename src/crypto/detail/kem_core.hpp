@@ -18,8 +18,10 @@
 #include "crypto/secret_bytes.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 
 namespace quorvel::crypto::detail {
@@ -85,9 +87,7 @@ class Kem {
     Matrix<k> a;
     generate_matrix(a, rho);
     Vector<k> s, e;
-    std::uint8_t nonce = 0;
-    for (auto& entry : s.entries) sample_cbd_eta2(entry, sigma, nonce++);
-    for (auto& entry : e.entries) sample_cbd_eta2(entry, sigma, nonce++);
+    sample_noise({s.entries, e.entries}, sigma);
     ntt(s);
     ntt(e);
     Vector<k> t;
@@ -193,11 +193,33 @@ class Kem {
     }
   }
 
-  // A[i][j] = SampleNTT(rho || j || i), Algorithm 13 lines 3-7.
+  // A[i][j] = SampleNTT(rho || j || i), Algorithm 13 lines 3-7, four entries at a time.
   static void generate_matrix(Matrix<k>& a, std::span<const std::uint8_t, kSym> rho) noexcept {
-    for (int i = 0; i < k; ++i)
-      for (int j = 0; j < k; ++j)
-        sample_ntt_vartime(a.entries[i][j], rho, static_cast<std::uint8_t>(j), static_cast<std::uint8_t>(i));
+    constexpr int kEntries = k * k;
+    Scalar* entries[kEntries];
+    std::array<std::uint8_t, 2> indices[kEntries];
+    for (int i = 0; i < k; ++i) {
+      for (int j = 0; j < k; ++j) {
+        entries[i * k + j] = &a.entries[i][j];
+        indices[i * k + j] = {static_cast<std::uint8_t>(j), static_cast<std::uint8_t>(i)};
+      }
+    }
+    for (int first = 0; first < kEntries; first += 4) {
+      const std::size_t count = std::min(4, kEntries - first);
+      sample_ntt_vartime(std::span(entries + first, count), rho, std::span(indices + first, count));
+    }
+  }
+
+  // The polynomials of `parts` in order get the nonces 0, 1, 2, ... (Algorithm 13 lines 8-15,
+  // Algorithm 14 lines 9-17), sampled four at a time.
+  static void sample_noise(std::initializer_list<std::span<Scalar>> parts, Seed seed) noexcept {
+    Scalar* targets[2 * k + 1];
+    std::size_t count = 0;
+    for (const auto part : parts)
+      for (auto& entry : part) targets[count++] = &entry;
+    for (std::size_t first = 0; first < count; first += 4)
+      sample_cbd_eta2(std::span(targets + first, std::min<std::size_t>(4, count - first)), seed,
+                      static_cast<std::uint8_t>(first));
   }
 
   static void ntt(Vector<k>& v) noexcept {
@@ -237,10 +259,7 @@ class Kem {
                       std::span<const std::uint8_t, kSym> message, std::span<const std::uint8_t, kSym> coins) noexcept {
     Vector<k> y, e1;
     Scalar e2;
-    std::uint8_t nonce = 0;
-    for (auto& entry : y.entries) sample_cbd_eta2(entry, coins, nonce++);
-    for (auto& entry : e1.entries) sample_cbd_eta2(entry, coins, nonce++);
-    sample_cbd_eta2(e2, coins, nonce++);
+    sample_noise({y.entries, e1.entries, std::span(&e2, 1)}, coins);
     ntt(y);
 
     Vector<k> u;

@@ -3,6 +3,7 @@
 #include "crypto/detail/keccak.hpp"
 #include "crypto/secret_bytes.hpp"
 
+#include <algorithm>
 #include <array>
 
 namespace quorvel::crypto::detail {
@@ -177,29 +178,28 @@ void reduce(Scalar& out, const ProductSum& sum) noexcept {
   for (std::size_t i = 0; i < kDegree; ++i) out.c[i] = barrett_reduce(sum.c[i]);
 }
 
-void sample_ntt_vartime(Scalar& out, std::span<const std::uint8_t, 32> rho, std::uint8_t j, std::uint8_t i) noexcept {
-  Shake128 xof;
-  const std::uint8_t indices[2] = {j, i};
-  xof.absorb(rho);
-  xof.absorb(indices);
-  std::uint8_t block[Shake128::kRate];
-  static_assert(Shake128::kRate % 3 == 0);
-  std::size_t count = 0;
-  while (count < kDegree) {
-    xof.squeeze(block);
-    for (std::size_t offset = 0; offset < sizeof block && count < kDegree; offset += 3) {
-      const std::uint16_t d1 = static_cast<std::uint16_t>(block[offset] | ((block[offset + 1] & 0x0F) << 8));
-      const std::uint16_t d2 = static_cast<std::uint16_t>((block[offset + 1] >> 4) | (block[offset + 2] << 4));
-      if (d1 < kPrime) out.c[count++] = d1;
-      if (d2 < kPrime && count < kDegree) out.c[count++] = d2;
-    }
+namespace {
+
+// The 12-bit candidates of one block of the SampleNTT stream, appended at buffer[count]: every
+// candidate is stored, and the count advances past those below q, so there is no branch per
+// candidate. With count < 256 on entry the buffer needs 256 + 112 entries.
+constexpr std::size_t kCandidatesPerBlock = PublicShake128::kRate / 3 * 2;
+using CandidateBuffer = std::uint16_t[kDegree + kCandidatesPerBlock];
+std::size_t append_candidates(CandidateBuffer& buffer, std::size_t count, const std::uint8_t* block) noexcept {
+  for (std::size_t offset = 0; offset < PublicShake128::kRate; offset += 3) {
+    const std::uint16_t d1 = static_cast<std::uint16_t>(block[offset] | ((block[offset + 1] & 0x0F) << 8));
+    const std::uint16_t d2 = static_cast<std::uint16_t>((block[offset + 1] >> 4) | (block[offset + 2] << 4));
+    buffer[count] = d1;
+    count += d1 < kPrime;
+    buffer[count] = d2;
+    count += d2 < kPrime;
   }
+  return count;
 }
 
-void sample_cbd_eta2(Scalar& out, std::span<const std::uint8_t, 32> seed, std::uint8_t nonce) noexcept {
-  std::uint8_t prf[64 * 2];
-  shake256(prf, {seed, std::span(&nonce, 1)});
-  for (std::size_t word = 0; word < sizeof prf / 4; ++word) {
+// CBD_2 of 128 PRF bytes: each coefficient is the difference of the set bits in two 2-bit fields.
+void cbd_eta2(Scalar& out, const std::uint8_t* prf) noexcept {
+  for (std::size_t word = 0; word < kDegree / 8; ++word) {
     const std::uint32_t bits = std::uint32_t{prf[4 * word]} | std::uint32_t{prf[4 * word + 1]} << 8 |
                                std::uint32_t{prf[4 * word + 2]} << 16 | std::uint32_t{prf[4 * word + 3]} << 24;
     // Each 2-bit field becomes the number of its set bits.
@@ -210,7 +210,71 @@ void sample_cbd_eta2(Scalar& out, std::span<const std::uint8_t, 32> seed, std::u
       out.c[8 * word + k] = reduce_once(x + kPrime - y);
     }
   }
-  wipe_secret(prf);
+}
+
+}  // namespace
+
+// One entry goes through a single sponge; two to four share one four-way sponge, the unused
+// streams repeating the first.
+void sample_ntt_vartime(std::span<Scalar* const> out, std::span<const std::uint8_t, 32> rho,
+                        std::span<const std::array<std::uint8_t, 2>> indices) noexcept {
+  const std::size_t count = out.size();
+  CandidateBuffer buffers[4];
+  std::size_t filled[4] = {};
+  if (count == 1) {
+    PublicShake128 xof;
+    xof.absorb(rho);
+    xof.absorb(indices[0]);
+    std::uint8_t block[PublicShake128::kRate];
+    while (filled[0] < kDegree) {
+      xof.squeeze(block);
+      filled[0] = append_candidates(buffers[0], filled[0], block);
+    }
+  } else {
+    std::uint8_t inputs[4][34];
+    const std::uint8_t* messages[4];
+    for (std::size_t n = 0; n < 4; ++n) {
+      std::copy(rho.begin(), rho.end(), inputs[n]);
+      std::copy_n(indices[n < count ? n : 0].data(), 2, inputs[n] + 32);
+      messages[n] = inputs[n];
+    }
+    PublicShake128X4 xof(messages, sizeof inputs[0]);
+    std::uint8_t blocks[4][PublicShake128X4::kRate];
+    std::uint8_t* const block_pointers[4] = {blocks[0], blocks[1], blocks[2], blocks[3]};
+    bool done = false;
+    while (!done) {
+      xof.squeeze_blocks(block_pointers);
+      done = true;
+      for (std::size_t n = 0; n < count; ++n) {
+        if (filled[n] < kDegree) filled[n] = append_candidates(buffers[n], filled[n], blocks[n]);
+        done &= filled[n] >= kDegree;
+      }
+    }
+  }
+  for (std::size_t n = 0; n < count; ++n) std::copy_n(buffers[n], kDegree, out[n]->c);
+}
+
+// One polynomial needs 128 bytes, less than one SHAKE256 block. All four streams are computed
+// even when fewer are asked for; the idle ones repeat the first nonce.
+void sample_cbd_eta2(std::span<Scalar* const> out, std::span<const std::uint8_t, 32> seed,
+                     std::uint8_t first_nonce) noexcept {
+  static_assert(Shake256X4::kRate >= 64 * 2);
+  std::uint8_t inputs[4][33];
+  const std::uint8_t* messages[4];
+  for (std::size_t n = 0; n < 4; ++n) {
+    std::copy(seed.begin(), seed.end(), inputs[n]);
+    inputs[n][32] = static_cast<std::uint8_t>(first_nonce + (n < out.size() ? n : 0));
+    messages[n] = inputs[n];
+  }
+  std::uint8_t prf[4][Shake256X4::kRate];
+  {
+    Shake256X4 xof(messages, sizeof inputs[0]);
+    std::uint8_t* const prf_pointers[4] = {prf[0], prf[1], prf[2], prf[3]};
+    xof.squeeze_blocks(prf_pointers);
+  }
+  for (std::size_t n = 0; n < out.size(); ++n) cbd_eta2(*out[n], prf[n]);
+  wipe_secret(std::span(&inputs[0][0], sizeof inputs));
+  wipe_secret(std::span(&prf[0][0], sizeof prf));
 }
 
 template <int D>

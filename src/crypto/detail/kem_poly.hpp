@@ -6,6 +6,7 @@
 // Nothing here branches on or indexes by secret data. The one exception is named `_vartime`
 // and only ever sees public input (the matrix seed).
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -39,12 +40,16 @@ void subtract(Scalar& a, const Scalar& b) noexcept;
 void multiply_accumulate(ProductSum& sum, const Scalar& a, const Scalar& b) noexcept;
 void reduce(Scalar& out, const ProductSum& sum) noexcept;
 
-// Algorithm 7 on the stream SHAKE128(rho || j || i): rejection sampling, so its running time
-// depends on rho, which is public.
-void sample_ntt_vartime(Scalar& out, std::span<const std::uint8_t, 32> rho, std::uint8_t j, std::uint8_t i) noexcept;
+// Algorithm 7 for one to four entries of the public matrix at once: out[n] is sampled from the
+// stream SHAKE128(rho || indices[n][0] || indices[n][1]). Rejection sampling, so its running
+// time depends on rho, which is public.
+void sample_ntt_vartime(std::span<Scalar* const> out, std::span<const std::uint8_t, 32> rho,
+                        std::span<const std::array<std::uint8_t, 2>> indices) noexcept;
 
-// Algorithm 8 with eta = 2 on PRF_2(seed, nonce) = SHAKE256(seed || nonce), 128 bytes.
-void sample_cbd_eta2(Scalar& out, std::span<const std::uint8_t, 32> seed, std::uint8_t nonce) noexcept;
+// Algorithm 8 with eta = 2 for one to four polynomials at once: out[n] is sampled from
+// PRF_2(seed, first_nonce + n) = SHAKE256(seed || first_nonce + n), 128 bytes.
+void sample_cbd_eta2(std::span<Scalar* const> out, std::span<const std::uint8_t, 32> seed,
+                     std::uint8_t first_nonce) noexcept;
 
 // Compress_d and Decompress_d (section 4.2.1) in place.
 template <int D>
