@@ -80,5 +80,58 @@ TEST(KemPolynomials, InverseNttUndoesNtt) {
   }
 }
 
+// ByteEncode_d by its definition (Algorithm 5): bit b of coefficient i is bit i * d + b of the
+// output, least significant bit first.
+template <int D>
+std::vector<std::uint8_t> reference_encode(const Scalar& s) {
+  std::vector<std::uint8_t> out(kDegree * D / 8);
+  for (std::size_t i = 0; i < kDegree; ++i)
+    for (int b = 0; b < D; ++b) {
+      const std::size_t bit = i * D + static_cast<std::size_t>(b);
+      out[bit / 8] |= static_cast<std::uint8_t>(((s.c[i] >> b) & 1u) << (bit % 8));
+    }
+  return out;
+}
+
+// Every width the KEMs use, on patterns that set each bit position of the groups: all ones, a
+// walking bit and random values. Decoding then gives the coefficients back (12 bits goes through
+// decode_12, which also reduces).
+template <int D>
+void expect_packing_round_trips() {
+  std::vector<Scalar> inputs;
+  Scalar s;
+  for (auto& c : s.c) c = static_cast<std::uint16_t>(D == 12 ? kPrime - 1 : (1u << D) - 1);
+  inputs.push_back(s);
+  for (std::size_t i = 0; i < kDegree; ++i) s.c[i] = static_cast<std::uint16_t>(1u << (i % D));
+  inputs.push_back(s);
+  std::mt19937 rng(D);
+  for (auto& c : s.c) c = static_cast<std::uint16_t>(rng() % (D == 12 ? kPrime : 1u << D));
+  inputs.push_back(s);
+  for (const auto& input : inputs) {
+    std::uint8_t bytes[kDegree * D / 8];
+    encode<D>(bytes, input);
+    const auto expected = reference_encode<D>(input);
+    EXPECT_TRUE(std::equal(std::begin(bytes), std::end(bytes), expected.begin())) << D << " bits";
+    Scalar decoded;
+    if constexpr (D == 12) {
+      EXPECT_TRUE(decode_12(decoded, bytes));
+    } else if constexpr (D != 1) {
+      decode<D>(decoded, bytes);
+    } else {
+      decoded = input;
+    }
+    EXPECT_TRUE(std::equal(std::begin(decoded.c), std::end(decoded.c), std::begin(input.c))) << D << " bits";
+  }
+}
+
+TEST(KemPolynomials, PackingFollowsTheBitOrderAndRoundTrips) {
+  expect_packing_round_trips<1>();
+  expect_packing_round_trips<4>();
+  expect_packing_round_trips<5>();
+  expect_packing_round_trips<10>();
+  expect_packing_round_trips<11>();
+  expect_packing_round_trips<12>();
+}
+
 }  // namespace
 }  // namespace quorvel::crypto::detail

@@ -35,28 +35,28 @@ inline std::uint16_t barrett_reduce(std::uint32_t x) noexcept {
 
 // Multiplication by a constant c < q with Shoup's precomputed quotient c' = floor(c * 2^16 / q):
 // for x < 2^16 the estimate (x * c') >> 16 is at most one below floor(x * c / q), so the
-// remainder lies in [0, 2q). Everything stays within 32 bits.
+// remainder lies in [0, 2q).
 struct ShoupConstant {
   std::uint32_t value;
   std::uint32_t quotient;
 };
 constexpr ShoupConstant shoup(std::uint32_t c) { return {c, (c << 16) / kPrime}; }
-// x * c mod q, but only reduced into [0, 2q).
-inline std::uint32_t multiply_constant_lazy(std::uint32_t x, ShoupConstant c) noexcept {
-  const std::uint32_t quotient = (x * c.quotient) >> 16;
-  return x * c.value - quotient * kPrime;
-}
-inline std::uint16_t multiply_constant(std::uint32_t x, ShoupConstant c) noexcept {
-  return reduce_once(multiply_constant_lazy(x, c));
-}
+static_assert(4 * kPrime < (1u << 15), "lazy values must stay valid Shoup inputs and keep the sign bit clear");
 
-// x mod 2q for 0 <= x < 4q.
-inline std::uint32_t reduce_once_2q(std::uint32_t x) noexcept {
-  const std::uint32_t subtracted = x - 2 * kPrime;
-  const std::uint32_t mask = 0u - (subtracted >> 31);
-  return (mask & x) | (~mask & subtracted);
+// In 16-bit arithmetic, which the compiler vectorises eight or sixteen coefficients wide.
+// x mod M for 0 <= x < 2M: x - M has its sign bit set exactly when x < M.
+template <std::uint16_t M>
+inline std::uint16_t subtract_if_at_least(std::uint16_t x) noexcept {
+  const auto difference = static_cast<std::uint16_t>(x - M);
+  const auto borrow = static_cast<std::uint16_t>(static_cast<std::int16_t>(difference) >> 15);
+  return static_cast<std::uint16_t>(difference + (borrow & M));
 }
-static_assert(4 * kPrime < (1u << 16), "lazy values must stay valid Shoup inputs and fit a coefficient");
+// Shoup multiplication: the result lies in [0, 2q), so computing it modulo 2^16 is exact, and the
+// quotient estimate is the high half of a 16 x 16-bit product.
+inline std::uint16_t multiply_lazy_16(std::uint16_t x, std::uint16_t c, std::uint16_t c_quotient) noexcept {
+  const auto quotient = static_cast<std::uint16_t>((std::uint32_t{x} * c_quotient) >> 16);
+  return static_cast<std::uint16_t>(std::uint32_t{x} * c - std::uint32_t{quotient} * kPrime);
+}
 
 constexpr std::uint32_t power_mod_q(std::uint32_t base, std::uint32_t exponent) {
   std::uint32_t result = 1;
@@ -94,6 +94,7 @@ static_assert(kZetas[1] == 1729 && kZetas[3] == 3289 && kZetas[127] == 2154 && k
 constexpr std::uint32_t kInverse128 = 3303;
 static_assert(kInverse128 * 128 % kPrime == 1);
 constexpr ShoupConstant kShoupInverse128 = shoup(kInverse128);
+static_assert(shoup(kPrime - 1).quotient < (1u << 16), "Shoup quotients fit 16 bits");
 
 // Compress_d(x) = round(2^d / q * x) mod 2^d = floor((x * 2^d + (q - 1) / 2) / q) mod 2^d for odd q.
 // The division is a multiplication by ceil(2^40 / q), exact for dividends below 2^23.
@@ -121,48 +122,80 @@ constexpr bool compress_is_exact() {
 static_assert(compress_is_exact<1>() && compress_is_exact<4>() && compress_is_exact<5>() &&
               compress_is_exact<10>() && compress_is_exact<11>());
 
-}  // namespace
 
 // Both transforms reduce lazily, after Harvey ("Faster arithmetic for number-theoretic
 // transforms", 2014): between layers the forward transform keeps values in [0, 4q) and the
 // inverse in [0, 2q); the constant products come out of Shoup multiplication in [0, 2q).
-void ntt(Scalar& s) noexcept {
-  std::size_t k = 1;
-  for (std::size_t length = 128; length >= 2; length /= 2) {
-    for (std::size_t start = 0; start < kDegree; start += 2 * length) {
-      const ShoupConstant zeta = kShoupZetas[k++];
-      for (std::size_t j = start; j < start + length; ++j) {
-        const std::uint32_t x = reduce_once_2q(s.c[j]);
-        const std::uint32_t t = multiply_constant_lazy(s.c[j + length], zeta);
-        s.c[j] = static_cast<std::uint16_t>(x + t);
-        s.c[j + length] = static_cast<std::uint16_t>(x + 2 * kPrime - t);
-      }
+// Each layer is its own instance, so the butterfly loops have constant bounds and run over
+// contiguous halves, which the compiler vectorises.
+
+// The layer with blocks of 2 * Length coefficients; block b uses zeta^BitRev7(128 / Length + b).
+template <std::size_t Length>
+inline void ntt_layer(std::uint16_t* c) noexcept {
+  for (std::size_t block = 0; block < kDegree / (2 * Length); ++block) {
+    const ShoupConstant zeta = kShoupZetas[kDegree / (2 * Length) + block];
+    const auto value = static_cast<std::uint16_t>(zeta.value), quotient = static_cast<std::uint16_t>(zeta.quotient);
+    std::uint16_t* low = c + 2 * Length * block;
+    std::uint16_t* high = low + Length;
+    for (std::size_t j = 0; j < Length; ++j) {
+      const std::uint16_t x = subtract_if_at_least<2 * kPrime>(low[j]);
+      const std::uint16_t t = multiply_lazy_16(high[j], value, quotient);
+      low[j] = static_cast<std::uint16_t>(x + t);
+      high[j] = static_cast<std::uint16_t>(x + 2 * kPrime - t);
     }
   }
-  for (auto& c : s.c) c = reduce_once(reduce_once_2q(c));
+}
+
+// The inverse layer with blocks of 2 * Length coefficients; block b uses
+// zeta^BitRev7(256 / Length - 1 - b).
+template <std::size_t Length>
+inline void inverse_ntt_layer(std::uint16_t* c) noexcept {
+  for (std::size_t block = 0; block < kDegree / (2 * Length); ++block) {
+    const ShoupConstant zeta = kShoupZetas[kDegree / Length - 1 - block];
+    const auto value = static_cast<std::uint16_t>(zeta.value), quotient = static_cast<std::uint16_t>(zeta.quotient);
+    std::uint16_t* low = c + 2 * Length * block;
+    std::uint16_t* high = low + Length;
+    for (std::size_t j = 0; j < Length; ++j) {
+      const std::uint16_t x = low[j], y = high[j];
+      low[j] = subtract_if_at_least<2 * kPrime>(static_cast<std::uint16_t>(x + y));
+      high[j] = multiply_lazy_16(static_cast<std::uint16_t>(y + 2 * kPrime - x), value, quotient);
+    }
+  }
+}
+
+}  // namespace
+
+void ntt(Scalar& s) noexcept {
+  ntt_layer<128>(s.c);
+  ntt_layer<64>(s.c);
+  ntt_layer<32>(s.c);
+  ntt_layer<16>(s.c);
+  ntt_layer<8>(s.c);
+  ntt_layer<4>(s.c);
+  ntt_layer<2>(s.c);
+  for (auto& c : s.c) c = subtract_if_at_least<kPrime>(subtract_if_at_least<2 * kPrime>(c));
 }
 
 void inverse_ntt(Scalar& s) noexcept {
-  std::size_t k = 127;
-  for (std::size_t length = 2; length <= 128; length *= 2) {
-    for (std::size_t start = 0; start < kDegree; start += 2 * length) {
-      const ShoupConstant zeta = kShoupZetas[k--];
-      for (std::size_t j = start; j < start + length; ++j) {
-        const std::uint32_t x = s.c[j], y = s.c[j + length];
-        s.c[j] = static_cast<std::uint16_t>(reduce_once_2q(x + y));
-        s.c[j + length] = static_cast<std::uint16_t>(multiply_constant_lazy(y + 2 * kPrime - x, zeta));
-      }
-    }
-  }
-  for (auto& c : s.c) c = multiply_constant(c, kShoupInverse128);
+  inverse_ntt_layer<2>(s.c);
+  inverse_ntt_layer<4>(s.c);
+  inverse_ntt_layer<8>(s.c);
+  inverse_ntt_layer<16>(s.c);
+  inverse_ntt_layer<32>(s.c);
+  inverse_ntt_layer<64>(s.c);
+  inverse_ntt_layer<128>(s.c);
+  constexpr auto kValue = static_cast<std::uint16_t>(kShoupInverse128.value);
+  constexpr auto kQuotient = static_cast<std::uint16_t>(kShoupInverse128.quotient);
+  for (auto& c : s.c) c = subtract_if_at_least<kPrime>(multiply_lazy_16(c, kValue, kQuotient));
 }
 
 void add(Scalar& a, const Scalar& b) noexcept {
-  for (std::size_t i = 0; i < kDegree; ++i) a.c[i] = reduce_once(a.c[i] + b.c[i]);
+  for (std::size_t i = 0; i < kDegree; ++i) a.c[i] = subtract_if_at_least<kPrime>(static_cast<std::uint16_t>(a.c[i] + b.c[i]));
 }
 
 void subtract(Scalar& a, const Scalar& b) noexcept {
-  for (std::size_t i = 0; i < kDegree; ++i) a.c[i] = reduce_once(a.c[i] + kPrime - b.c[i]);
+  for (std::size_t i = 0; i < kDegree; ++i)
+    a.c[i] = subtract_if_at_least<kPrime>(static_cast<std::uint16_t>(a.c[i] + kPrime - b.c[i]));
 }
 
 void multiply_accumulate(ProductSum& sum, const Scalar& a, const Scalar& b) noexcept {
@@ -287,18 +320,57 @@ void decompress(Scalar& s) noexcept {
   for (auto& c : s.c) c = decompress_one<D>(c);
 }
 
+namespace {
+
+// Fixed groups of G coefficients of D bits that fill whole bytes (G * D / 8 of them, at most
+// 64 bits): one 64-bit word per group in place of a bit accumulator.
+template <int D, int G>
+inline void pack_group(std::uint8_t* out, const std::uint16_t* c) noexcept {
+  static_assert(G * D % 8 == 0 && G * D <= 64);
+  std::uint64_t word = 0;
+  for (int i = 0; i < G; ++i) word |= std::uint64_t{c[i]} << (D * i);
+  for (int b = 0; b < G * D / 8; ++b) out[b] = static_cast<std::uint8_t>(word >> (8 * b));
+}
+template <int D, int G>
+inline void unpack_group(std::uint16_t* c, const std::uint8_t* in) noexcept {
+  static_assert(G * D % 8 == 0 && G * D <= 64);
+  std::uint64_t word = 0;
+  for (int b = 0; b < G * D / 8; ++b) word |= std::uint64_t{in[b]} << (8 * b);
+  for (int i = 0; i < G; ++i) c[i] = static_cast<std::uint16_t>((word >> (D * i)) & ((1u << D) - 1));
+}
+
+// 11 bits: 8 coefficients in 11 bytes, the first 64 bits and the last 24 in two words.
+inline void pack_group_11(std::uint8_t* out, const std::uint16_t* c) noexcept {
+  std::uint64_t low = 0;
+  for (int i = 0; i < 6; ++i) low |= std::uint64_t{c[i]} << (11 * i);
+  const std::uint32_t high = (std::uint32_t{c[5]} >> 9) | (std::uint32_t{c[6]} << 2) | (std::uint32_t{c[7]} << 13);
+  for (int b = 0; b < 8; ++b) out[b] = static_cast<std::uint8_t>(low >> (8 * b));
+  for (int b = 0; b < 3; ++b) out[8 + b] = static_cast<std::uint8_t>(high >> (8 * b));
+}
+inline void unpack_group_11(std::uint16_t* c, const std::uint8_t* in) noexcept {
+  std::uint64_t low = 0;
+  for (int b = 0; b < 8; ++b) low |= std::uint64_t{in[b]} << (8 * b);
+  const std::uint32_t high = std::uint32_t{in[8]} | std::uint32_t{in[9]} << 8 | std::uint32_t{in[10]} << 16;
+  for (int i = 0; i < 5; ++i) c[i] = static_cast<std::uint16_t>((low >> (11 * i)) & 0x7FF);
+  c[5] = static_cast<std::uint16_t>(((low >> 55) | (high << 9)) & 0x7FF);
+  c[6] = static_cast<std::uint16_t>((high >> 2) & 0x7FF);
+  c[7] = static_cast<std::uint16_t>((high >> 13) & 0x7FF);
+}
+
+// Coefficients per group: 2 for 12 and 4 bits, 4 for 10, 8 for 11, 5 and 1.
+template <int D>
+constexpr int kGroupSize = D % 2 == 1 ? 8 : D % 4 == 2 ? 4 : 2;
+
+}  // namespace
+
 template <int D>
 void encode(std::span<std::uint8_t, kDegree * D / 8> out, const Scalar& s) noexcept {
-  std::uint64_t pending = 0;
-  int pending_bits = 0;
-  std::size_t o = 0;
-  for (std::size_t i = 0; i < kDegree; ++i) {
-    pending |= std::uint64_t{s.c[i]} << pending_bits;
-    pending_bits += D;
-    while (pending_bits >= 8) {
-      out[o++] = static_cast<std::uint8_t>(pending);
-      pending >>= 8;
-      pending_bits -= 8;
+  constexpr int G = kGroupSize<D>;
+  for (std::size_t group = 0; group < kDegree / G; ++group) {
+    if constexpr (D == 11) {
+      pack_group_11(out.data() + group * 11, s.c + group * G);
+    } else {
+      pack_group<D, G>(out.data() + group * (G * D / 8), s.c + group * G);
     }
   }
 }
@@ -306,17 +378,13 @@ void encode(std::span<std::uint8_t, kDegree * D / 8> out, const Scalar& s) noexc
 template <int D>
 void decode(Scalar& out, std::span<const std::uint8_t, kDegree * D / 8> in) noexcept {
   static_assert(D < 12, "ByteDecode_12 needs the reduction of decode_12");
-  std::uint64_t pending = 0;
-  int pending_bits = 0;
-  std::size_t o = 0;
-  for (std::size_t i = 0; i < kDegree; ++i) {
-    while (pending_bits < D) {
-      pending |= std::uint64_t{in[o++]} << pending_bits;
-      pending_bits += 8;
+  constexpr int G = kGroupSize<D>;
+  for (std::size_t group = 0; group < kDegree / G; ++group) {
+    if constexpr (D == 11) {
+      unpack_group_11(out.c + group * G, in.data() + group * 11);
+    } else {
+      unpack_group<D, G>(out.c + group * G, in.data() + group * (G * D / 8));
     }
-    out.c[i] = static_cast<std::uint16_t>(pending & ((1u << D) - 1));
-    pending >>= D;
-    pending_bits -= D;
   }
 }
 
