@@ -1,4 +1,5 @@
 // Speed of the KEMs, the sealed payload and Base64. Run: build/bench/crypto/crypto_bench
+// To compare the KEMs of two builds on a loaded machine: bench/crypto/compare_kems.py OLD NEW
 #include "crypto/base64.hpp"
 #include "crypto/kyber.hpp"
 #include "crypto/ml_kem.hpp"

@@ -165,7 +165,14 @@ inline void inverse_ntt_layer(std::uint16_t* c) noexcept {
 
 }  // namespace
 
-void ntt(Scalar& s) noexcept {
+// The loops over all coefficients are also built for AVX2, chosen when the program loads.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define QUORVEL_WITH_AVX2_CLONE __attribute__((target_clones("avx2", "default")))
+#else
+#define QUORVEL_WITH_AVX2_CLONE
+#endif
+
+QUORVEL_WITH_AVX2_CLONE void ntt(Scalar& s) noexcept {
   ntt_layer<128>(s.c);
   ntt_layer<64>(s.c);
   ntt_layer<32>(s.c);
@@ -176,7 +183,7 @@ void ntt(Scalar& s) noexcept {
   for (auto& c : s.c) c = subtract_if_at_least<kPrime>(subtract_if_at_least<2 * kPrime>(c));
 }
 
-void inverse_ntt(Scalar& s) noexcept {
+QUORVEL_WITH_AVX2_CLONE void inverse_ntt(Scalar& s) noexcept {
   inverse_ntt_layer<2>(s.c);
   inverse_ntt_layer<4>(s.c);
   inverse_ntt_layer<8>(s.c);
@@ -198,7 +205,7 @@ void subtract(Scalar& a, const Scalar& b) noexcept {
     a.c[i] = subtract_if_at_least<kPrime>(static_cast<std::uint16_t>(a.c[i] + kPrime - b.c[i]));
 }
 
-void multiply_accumulate(ProductSum& sum, const Scalar& a, const Scalar& b) noexcept {
+QUORVEL_WITH_AVX2_CLONE void multiply_accumulate(ProductSum& sum, const Scalar& a, const Scalar& b) noexcept {
   for (std::size_t i = 0; i < kDegree / 2; ++i) {
     const std::uint32_t a0 = a.c[2 * i], a1 = a.c[2 * i + 1];
     const std::uint32_t b0 = b.c[2 * i], b1 = b.c[2 * i + 1];
@@ -207,7 +214,7 @@ void multiply_accumulate(ProductSum& sum, const Scalar& a, const Scalar& b) noex
   }
 }
 
-void reduce(Scalar& out, const ProductSum& sum) noexcept {
+QUORVEL_WITH_AVX2_CLONE void reduce(Scalar& out, const ProductSum& sum) noexcept {
   for (std::size_t i = 0; i < kDegree; ++i) out.c[i] = barrett_reduce(sum.c[i]);
 }
 

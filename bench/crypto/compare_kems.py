@@ -1,0 +1,61 @@
+#!/usr/bin/env python3
+"""Compares the KEM timings of two crypto_bench builds on a loaded machine.
+
+    bench/crypto/compare_kems.py BASELINE_BENCH NEW_BENCH [--pairs 5] [--cpu 0]
+
+Runs the two programs alternately (baseline, new, baseline, new, ...) pinned to one processor,
+so that both see the same load, and prints per operation the median over the runs of each
+program's time per operation and the ratio baseline / new (above 1: the new build is faster).
+Any build of crypto_bench with the same benchmark names will do, e.g. one of an older commit
+built in a folder of its own.
+"""
+
+import argparse
+import json
+import os
+import statistics
+import subprocess
+import sys
+
+OPERATIONS = ["MlKem768Keygen", "MlKem768Encaps", "MlKem768Decaps",
+              "Kyber1024Keygen", "Kyber1024Encaps", "Kyber1024Decaps"]
+
+
+def run_once(program, min_time):
+    output = subprocess.run(
+        [program, "--benchmark_filter=^(" + "|".join(OPERATIONS) + ")$",
+         "--benchmark_format=json", "--benchmark_min_time=" + min_time],
+        check=True, capture_output=True, text=True).stdout
+    times = {}
+    for entry in json.loads(output)["benchmarks"]:
+        scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[entry["time_unit"]]
+        times[entry["name"]] = entry["real_time"] * scale
+    return times
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("baseline")
+    parser.add_argument("new")
+    parser.add_argument("--pairs", type=int, default=5)
+    parser.add_argument("--cpu", type=int, default=0)
+    parser.add_argument("--min-time", default="0.3", help="per benchmark, in seconds")
+    args = parser.parse_args()
+
+    os.sched_setaffinity(0, {args.cpu})  # inherited by both programs
+    runs = {"baseline": [], "new": []}
+    for pair in range(args.pairs):
+        for which in ("baseline", "new"):
+            runs[which].append(run_once(getattr(args, which), args.min_time))
+        print(f"pair {pair + 1} of {args.pairs} done", file=sys.stderr)
+
+    print(f"medians of {args.pairs} alternating runs each, on processor {args.cpu}, in µs")
+    print(f"{'operation':<18}{'baseline':>10}{'new':>10}{'ratio':>8}")
+    for operation in OPERATIONS:
+        baseline = statistics.median(run[operation] for run in runs["baseline"])
+        new = statistics.median(run[operation] for run in runs["new"])
+        print(f"{operation:<18}{baseline:>10.1f}{new:>10.1f}{baseline / new:>7.2f}x")
+
+
+if __name__ == "__main__":
+    main()
