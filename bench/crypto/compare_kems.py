@@ -6,6 +6,8 @@
 Runs the two programs alternately (baseline, new, baseline, new, ...) pinned to one processor,
 so that both see the same load, and prints per operation the median over the runs of each
 program's time per operation and the ratio baseline / new (above 1: the new build is faster).
+The time is processor time by default: on a processor shared with other work the wall-clock
+time also counts the other work's turns.
 Any build of crypto_bench with the same benchmark names will do, e.g. one of an older commit
 built in a folder of its own.
 """
@@ -21,7 +23,7 @@ OPERATIONS = ["MlKem768Keygen", "MlKem768Encaps", "MlKem768Decaps",
               "Kyber1024Keygen", "Kyber1024Encaps", "Kyber1024Decaps"]
 
 
-def run_once(program, min_time):
+def run_once(program, min_time, clock):
     output = subprocess.run(
         [program, "--benchmark_filter=^(" + "|".join(OPERATIONS) + ")$",
          "--benchmark_format=json", "--benchmark_min_time=" + min_time],
@@ -29,7 +31,7 @@ def run_once(program, min_time):
     times = {}
     for entry in json.loads(output)["benchmarks"]:
         scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[entry["time_unit"]]
-        times[entry["name"]] = entry["real_time"] * scale
+        times[entry["name"]] = entry[clock + "_time"] * scale
     return times
 
 
@@ -40,16 +42,17 @@ def main():
     parser.add_argument("--pairs", type=int, default=5)
     parser.add_argument("--cpu", type=int, default=0)
     parser.add_argument("--min-time", default="0.3", help="per benchmark, in seconds")
+    parser.add_argument("--clock", choices=["cpu", "real"], default="cpu")
     args = parser.parse_args()
 
     os.sched_setaffinity(0, {args.cpu})  # inherited by both programs
     runs = {"baseline": [], "new": []}
     for pair in range(args.pairs):
         for which in ("baseline", "new"):
-            runs[which].append(run_once(getattr(args, which), args.min_time))
+            runs[which].append(run_once(getattr(args, which), args.min_time, args.clock))
         print(f"pair {pair + 1} of {args.pairs} done", file=sys.stderr)
 
-    print(f"medians of {args.pairs} alternating runs each, on processor {args.cpu}, in µs")
+    print(f"medians of {args.pairs} alternating runs each, on processor {args.cpu}, {args.clock} time in µs")
     print(f"{'operation':<18}{'baseline':>10}{'new':>10}{'ratio':>8}")
     for operation in OPERATIONS:
         baseline = statistics.median(run[operation] for run in runs["baseline"])

@@ -52,38 +52,45 @@ template <int N>
 }
 
 // Keccak-p[1600, 24] on lanes of type L: one state for std::uint64_t, four for Lanes4.
-// Lanes are indexed x + 5y. Every loop is unrolled through templates, so all indices and
-// rotation counts are constants and the lanes stay in registers; writing pi into a second
-// array keeps the steps independent.
-template <class L, int X, int Y>
-[[gnu::always_inline]] inline void rho_pi(L (&b)[25], const L (&a)[25], const L (&d)[5]) noexcept {
-  b[Y + 5 * ((2 * X + 3 * Y) % 5)] = rotate_left<kRhoOffsets[X + 5 * Y]>(a[X + 5 * Y] ^ d[X]);
+// Keccak-p[1600, 24] on lanes of type L: one state for std::uint64_t, four for Lanes4.
+// Lanes are indexed x + 5y. A round reads `in` and writes `out`, one output plane at a time:
+// rho and pi (Algorithms 2 and 3) move lane (x, y) to (y, 2x + 3y), so output lane (X, Y) comes
+// from input lane (X + 3Y mod 5, X); its plane of five lanes goes through chi (Algorithm 4) at
+// once. Only theta's five column values and one plane are live at any time, which keeps the
+// lanes in registers. Every loop is unrolled through templates, so all indices and rotation
+// counts are constants.
+template <class L, int Y, int... X>
+[[gnu::always_inline]] inline void output_plane(L (&out)[25], const L (&in)[25], const L (&d)[5],
+                                                std::integer_sequence<int, X...>) noexcept {
+  const L b[5] = {rotate_left<kRhoOffsets[(X + 3 * Y) % 5 + 5 * X]>(in[(X + 3 * Y) % 5 + 5 * X] ^ d[(X + 3 * Y) % 5])...};
+  ((out[X + 5 * Y] = b[X] ^ (~b[(X + 1) % 5] & b[(X + 2) % 5])), ...);
 }
-template <class L, int... I>
-[[gnu::always_inline]] inline void rho_pi_all(L (&b)[25], const L (&a)[25], const L (&d)[5], std::integer_sequence<int, I...>) noexcept {
-  (rho_pi<L, I % 5, I / 5>(b, a, d), ...);
+template <class L, int... Y>
+[[gnu::always_inline]] inline void output_planes(L (&out)[25], const L (&in)[25], const L (&d)[5],
+                                                 std::integer_sequence<int, Y...>) noexcept {
+  (output_plane<L, Y>(out, in, d, std::make_integer_sequence<int, 5>{}), ...);
 }
 
 template <class L>
+[[gnu::always_inline]] inline void keccak_round(L (&out)[25], const L (&in)[25], std::uint64_t round_constant) noexcept {
+  // theta (Algorithm 1)
+  L c[5], d[5];
+#pragma GCC unroll 5
+  for (int x = 0; x < 5; ++x) c[x] = in[x] ^ in[x + 5] ^ in[x + 10] ^ in[x + 15] ^ in[x + 20];
+#pragma GCC unroll 5
+  for (int x = 0; x < 5; ++x) d[x] = c[(x + 4) % 5] ^ rotate_left<1>(c[(x + 1) % 5]);
+  output_planes(out, in, d, std::make_integer_sequence<int, 5>{});
+  // iota (Algorithm 6)
+  out[0] ^= round_constant;
+}
+
+// Two rounds per step, so the state goes back and forth between `a` and a second array.
+template <class L>
 [[gnu::always_inline]] inline void permute(L (&a)[25]) noexcept {
-  for (int round = 0; round < 24; ++round) {
-    // theta (Algorithm 1)
-    L c[5], d[5];
-#pragma GCC unroll 5
-    for (int x = 0; x < 5; ++x) c[x] = a[x] ^ a[x + 5] ^ a[x + 10] ^ a[x + 15] ^ a[x + 20];
-#pragma GCC unroll 5
-    for (int x = 0; x < 5; ++x) d[x] = c[(x + 4) % 5] ^ rotate_left<1>(c[(x + 1) % 5]);
-    // rho and pi (Algorithms 2 and 3): lane (x, y) moves to (y, 2x + 3y).
-    L b[25];
-    rho_pi_all(b, a, d, std::make_integer_sequence<int, 25>{});
-    // chi (Algorithm 4)
-#pragma GCC unroll 5
-    for (int y = 0; y < 25; y += 5) {
-#pragma GCC unroll 5
-      for (int x = 0; x < 5; ++x) a[y + x] = b[y + x] ^ (~b[y + (x + 1) % 5] & b[y + (x + 2) % 5]);
-    }
-    // iota (Algorithm 6)
-    a[0] ^= kRoundConstants[round];
+  L e[25];
+  for (int r = 0; r < 24; r += 2) {
+    keccak_round(e, a, kRoundConstants[r]);
+    keccak_round(a, e, kRoundConstants[r + 1]);
   }
 }
 
