@@ -6,11 +6,13 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "headless/process.hpp"
 
@@ -66,21 +68,31 @@ TEST(HeadlessPrivacy, ACrashLeavesNoCoreDump) {
 }
 
 // How often `needle` occurs in the readable memory of `pid`; none when that memory cannot be read
-// (only a privileged reader may look into a non-dumpable process).
+// (only a privileged reader may look into a non-dumpable process). Read a window at a time;
+// mappings beyond 1 GiB are reservations, not heaps, and are passed over.
 std::optional<int> occurrences_in_memory(pid_t pid, const std::string& needle) {
   std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
   const int mem = open(("/proc/" + std::to_string(pid) + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
   if (mem < 0) return std::nullopt;
+  constexpr unsigned long kWindow = 1ul << 20, kLargest = 1ul << 30;
   int found = 0;
   bool read_any = false;
+  std::string window(kWindow + needle.size(), '\0');
   for (std::string line; std::getline(maps, line);) {
     unsigned long begin = 0, end = 0;
     char permissions[5] = {};
     if (std::sscanf(line.c_str(), "%lx-%lx %4s", &begin, &end, permissions) != 3 || permissions[0] != 'r') continue;
-    std::string bytes(end - begin, '\0');
-    if (pread(mem, bytes.data(), bytes.size(), static_cast<off_t>(begin)) != static_cast<ssize_t>(bytes.size())) continue;
-    read_any = true;
-    for (auto at = bytes.find(needle); at != std::string::npos; at = bytes.find(needle, at + 1)) ++found;
+    if (end - begin > kLargest) continue;
+    // Windows overlap by the needle's length, so one that straddles two is still seen once.
+    for (unsigned long at = begin; at < end; at += kWindow) {
+      const std::size_t length = std::min<unsigned long>(end - at, kWindow + needle.size() - 1);
+      if (pread(mem, window.data(), length, static_cast<off_t>(at)) != static_cast<ssize_t>(length)) break;
+      read_any = true;
+      const std::string_view bytes(window.data(), length);
+      for (auto hit = bytes.find(needle); hit != std::string_view::npos; hit = bytes.find(needle, hit + 1)) {
+        if (hit < kWindow) ++found;
+      }
+    }
   }
   close(mem);
   if (!read_any) return std::nullopt;
@@ -88,6 +100,9 @@ std::optional<int> occurrences_in_memory(pid_t pid, const std::string& needle) {
 }
 
 TEST(HeadlessPrivacy, AnAnsweredLoginLeavesNoCopyOfThePasswordInMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's allocator keeps freed blocks aside in memory of its own";
+#endif
   // One password short enough to live inside a string object, one that needs the heap. The
   // identity server's port refuses at once, so the login fails right after building its request.
   for (const std::string password : {"Pw-Marker-8373", "Pw-Marker-8373-long-enough-for-the-heap"}) {
