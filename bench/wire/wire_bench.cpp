@@ -5,13 +5,15 @@
 
 #include <string>
 
-#include "wire/order_replies.hpp"
+#include "orders/order_replies.hpp"
 #include "wire/value_reader.hpp"
 #include "wire/json_writer.hpp"
 
 namespace {
 
 using namespace quorvel::wire;
+using quorvel::orders::BestellungDto;
+using quorvel::orders::ListResp;
 
 std::string list_reply(int orders) {
   ListResp reply;

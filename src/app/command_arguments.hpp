@@ -75,13 +75,16 @@ class CommandArguments {
   const std::vector<std::uint8_t>& bytes(std::string_view key) const { return get<std::vector<std::uint8_t>>(key); }
   const wire::Value& any(std::string_view key) const { return get<wire::Value>(key); }
 
- private:
+  // The value by its C++ type (an alternative of ArgumentValue), for code that fills a record
+  // from its member table.
   template <class T>
   const T& get(std::string_view key) const {
     const T* value = std::get_if<T>(&find(key));
     if (value == nullptr) undeclared(key);
     return *value;
   }
+
+ private:
   const ArgumentValue& find(std::string_view key) const;
   [[noreturn]] static void undeclared(std::string_view key);
 

@@ -7,7 +7,7 @@
 
 #include "expenses/records.hpp"
 #include "wire/json_writer.hpp"
-#include "wire/order_replies.hpp"
+#include "orders/order_replies.hpp"
 #include "wire/service_replies.hpp"
 #include "wire/value_reader.hpp"
 
@@ -16,6 +16,8 @@ namespace {
 using namespace quorvel::wire;
 using quorvel::expenses::OpenResp;
 using quorvel::expenses::SubmitResp;
+using quorvel::orders::ListResp;
+using quorvel::orders::MutResp;
 
 template <class T>
 void round_trip(std::string_view document) {

@@ -3,7 +3,6 @@
 
 #include "probe_records.hpp"
 #include "read_helpers.hpp"
-#include "wire/order_replies.hpp"
 #include "wire/service_replies.hpp"
 #include "wire/value_reader.hpp"
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "wire/order_records.hpp"
+#include "orders/order_records.hpp"
 #include "wire/record.hpp"
 
-namespace quorvel::wire {
+namespace quorvel::orders {
 
 struct MutResp {
   bool ok = false;
@@ -43,9 +43,13 @@ struct AdUsersResp {
   std::vector<AdUserDto> users;
 };
 
+}  // namespace quorvel::orders
+
+namespace quorvel::wire {
+
 template <>
-struct Wire<MutResp> {
-  using R = MutResp;
+struct Wire<orders::MutResp> {
+  using R = orders::MutResp;
   static constexpr std::string_view name = "MutResp";
   static constexpr auto members = std::tuple{
       member("ok", &R::ok),
@@ -55,28 +59,28 @@ struct Wire<MutResp> {
 };
 
 template <>
-struct Wire<ListResp> {
+struct Wire<orders::ListResp> {
   static constexpr std::string_view name = "ListResp";
-  static constexpr auto members = std::tuple{member("bestellungen", &ListResp::bestellungen)};
+  static constexpr auto members = std::tuple{member("bestellungen", &orders::ListResp::bestellungen)};
 };
 
 template <>
-struct Wire<AuditEntry> {
-  using R = AuditEntry;
+struct Wire<orders::AuditEntry> {
+  using R = orders::AuditEntry;
   static constexpr std::string_view name = "AuditEntry";
   static constexpr auto members = std::tuple{member("actor", &R::actor), member("action", &R::action),
                                              member("details", &R::details), member("created_at", &R::created_at)};
 };
 
 template <>
-struct Wire<AuditResp> {
+struct Wire<orders::AuditResp> {
   static constexpr std::string_view name = "AuditResp";
-  static constexpr auto members = std::tuple{member("eintraege", &AuditResp::eintraege)};
+  static constexpr auto members = std::tuple{member("eintraege", &orders::AuditResp::eintraege)};
 };
 
 template <>
-struct Wire<AdUserDto> {
-  using R = AdUserDto;
+struct Wire<orders::AdUserDto> {
+  using R = orders::AdUserDto;
   static constexpr std::string_view name = "AdUserDto";
   static constexpr auto members =
       std::tuple{member("sam_account", &R::sam_account), member("display_name", &R::display_name),
@@ -84,9 +88,9 @@ struct Wire<AdUserDto> {
 };
 
 template <>
-struct Wire<AdUsersResp> {
+struct Wire<orders::AdUsersResp> {
   static constexpr std::string_view name = "AdUsersResp";
-  static constexpr auto members = std::tuple{member("users", &AdUsersResp::users)};
+  static constexpr auto members = std::tuple{member("users", &orders::AdUsersResp::users)};
 };
 
 }  // namespace quorvel::wire

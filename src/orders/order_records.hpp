@@ -10,7 +10,7 @@
 
 #include "wire/record.hpp"
 
-namespace quorvel::wire {
+namespace quorvel::orders {
 
 struct PositionDto {
   std::int64_t id = 0;
@@ -58,10 +58,14 @@ struct BestellungDto {
   std::vector<KontierungDto> kontierungen;
 };
 
+}  // namespace quorvel::orders
+
+namespace quorvel::wire {
+
 // Optional members of the order records read as absent also past the end of a short array form.
 template <>
-struct Wire<PositionDto> {
-  using R = PositionDto;
+struct Wire<orders::PositionDto> {
+  using R = orders::PositionDto;
   static constexpr std::string_view name = "PositionDto";
   static constexpr auto members = std::tuple{
       member("id", &R::id),
@@ -74,8 +78,8 @@ struct Wire<PositionDto> {
 };
 
 template <>
-struct Wire<KontierungDto> {
-  using R = KontierungDto;
+struct Wire<orders::KontierungDto> {
+  using R = orders::KontierungDto;
   static constexpr std::string_view name = "KontierungDto";
   static constexpr auto members = std::tuple{
       member("location", &R::location),
@@ -88,8 +92,8 @@ struct Wire<KontierungDto> {
 };
 
 template <>
-struct Wire<BestellungDto> {
-  using R = BestellungDto;
+struct Wire<orders::BestellungDto> {
+  using R = orders::BestellungDto;
   static constexpr auto kOpt = Absence::optional_defaulted;
   static constexpr auto kDef = Absence::defaulted;
   static constexpr std::string_view name = "BestellungDto";

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "read_helpers.hpp"
-#include "wire/order_replies.hpp"
+#include "orders/order_replies.hpp"
 
-namespace quorvel::wire {
+namespace quorvel::orders {
 namespace {
 
-using testing::outcome;
+using wire::read_json;
+using wire::testing::outcome;
+using wire::write_json;
 
 // An order with every required member and nothing else; `extra` is spliced in before the last one.
 std::string order(std::string_view extra = "") {
@@ -199,4 +201,4 @@ TEST(ListResp, OneBadLineFailsTheWholeList) {
 }
 
 }  // namespace
-}  // namespace quorvel::wire
+}  // namespace quorvel::orders
