@@ -1,5 +1,6 @@
 export { ExpensesScreen } from "../auslagen/ExpensesScreen";
 export { FlowMapView } from "../netz/flow/FlowMapView";
+export { OrdersScreen } from "../bestellungen/OrdersScreen";
 export { ProfileScreen } from "../profil/ProfileScreen";
 export { SshScreen } from "../ssh/SshScreen";
 
@@ -18,4 +19,3 @@ export { shop_view as shop_html } from "../shop/shop_view";
 export { users_view as users_html } from "../users/users_view";
 export { system_view as system_html } from "../system/system_view";
 
-export const OrdersScreen = () => Pending();

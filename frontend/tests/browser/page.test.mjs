@@ -37,9 +37,10 @@ after(async () => {
 });
 
 /** A fresh page (own storage) with the fake host; page errors and policy violations fail the test. */
-async function open_page({ locale = "de-DE", stored, width = 1060, height = 760 } = {}) {
+async function open_page({ locale = "de-DE", stored, width = 1060, height = 760, scripts = [] } = {}) {
   const context = await browser.newContext({ locale, viewport: { width, height } });
   await context.addInitScript({ path: join(here, "fake_host.js") });
+  for (const script of scripts) await context.addInitScript({ path: join(here, script) });
   if (stored !== undefined) await context.addInitScript((code) => localStorage.setItem("quorvel.lang", code), stored);
   const page = await context.newPage();
   const problems = [];
@@ -154,6 +155,52 @@ describe("dashboard", () => {
     assert.equal(await page.locator(".livebar").textContent(), "live");
     assert.equal(await page.locator("nav.tabs + p.err").textContent(), "K_dev abgelaufen – bitte neu anmelden");
     await shot(page, "dashboard-live-error");
+    assert.deepEqual(problems, []);
+    await close();
+  });
+});
+
+describe("orders", () => {
+  test("list, new order, detail dialog with status, submission and archive", async () => {
+    const { page, problems, close } = await open_page({ width: 1180, height: 820, scripts: ["fake_orders.js"] });
+    await sign_in(page);
+    await page.locator("nav.tabs button", { hasText: "Bestellungen" }).click();
+    const rows = page.locator("tr.prow");
+    await rows.first().waitFor();
+    assert.deepEqual(await page.locator("tr.prow td:first-child").allTextContents(), ["B-2026-0042", "B-2026-0041"]);
+    assert.deepEqual(await page.locator("tr.prow td.r").allTextContents(), ["292,50 €", "1472,30 €"]);
+    await shot(page, "orders-list");
+
+    await page.locator("nav.sub-tabs button", { hasText: "+ Neue Bestellung" }).click();
+    await page.getByPlaceholder("Empfänger (Name)").fill("Selin Yılmaz");
+    await page.getByPlaceholder("Lieferant").fill("Conrad Electronic");
+    await page.locator("section.facet tbody input").nth(0).fill("Headset Jabra Evolve2 65");
+    await page.locator("section.facet tbody input").nth(1).fill("2");
+    await page.locator("section.facet tbody input").nth(2).fill("159,90");
+    await shot(page, "orders-new");
+    await page.locator("button", { hasText: "Bestellung anlegen" }).click();
+    await page.locator("p.hint", { hasText: "Bestellung angelegt." }).waitFor();
+    assert.equal(await rows.count(), 3);
+
+    await rows.filter({ hasText: "Conrad Electronic" }).click();
+    const dialog = page.locator(".modal-schirm .modal-blatt");
+    await dialog.waitFor();
+    assert.deepEqual(await dialog.locator("input[placeholder='VK']").evaluateAll((i) => i.map((x) => x.value)), ["183,88"]);
+    await dialog.locator("select").selectOption("Bestellt");
+    await page.locator("tr.prow", { hasText: "Conrad Electronic" }).locator("span.chip", { hasText: "Bestellt" }).waitFor();
+    assert.equal(await dialog.locator("select").inputValue(), "Bestellt");
+    await shot(page, "orders-dialog");
+
+    page.once("dialog", (d) => d.accept());
+    await dialog.locator("button", { hasText: "Einsenden (an Finance)" }).click();
+    await page.locator("p.hint", { hasText: "Eingesendet." }).waitFor();
+    await dialog.locator("button", { hasText: "PDF" }).click();
+    await page.locator("p.hint", { hasText: "Gespeichert: /home/anna/Downloads/bestellung-3.pdf" }).waitFor();
+    await dialog.locator("button", { hasText: "Archivieren" }).click();
+    await page.locator(".modal-schirm").waitFor({ state: "detached" });
+    assert.equal(await rows.count(), 2);
+    const calls = await page.evaluate(() => window.__fake.calls.filter((c) => c.cmd.startsWith("bestellungen_")));
+    assert.deepEqual(calls.find((c) => c.cmd === "bestellungen_einsenden").args, { id: 3, verkaufspreise: ["183,88"] });
     assert.deepEqual(problems, []);
     await close();
   });

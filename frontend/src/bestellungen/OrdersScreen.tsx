@@ -1,0 +1,100 @@
+import { createEffect, createMemo, createSignal, Show, untrack } from "solid-js";
+import { invoke } from "../bridge";
+import { command_error_text } from "./commands";
+import { NewOrderForm } from "./NewOrderForm";
+import { OrderDialog } from "./OrderDialog";
+import { OrderList } from "./OrderList";
+import { read_bestellungen, type Bestellung } from "./records";
+
+/** What the screen's parts share: its message line and the reload of its list. */
+export interface OrdersContext {
+  set_feedback: (text: string) => void;
+  reload: () => void;
+}
+
+/** The orders tab: the live or archived list, the new-order form and the detail dialog. */
+export function OrdersScreen() {
+  const [feedback, set_feedback] = createSignal("");
+  // Setting the switch to the value it has still loads again.
+  const [archiviert, set_archiviert] = createSignal(false, { equals: false });
+  const [orders, set_orders] = createSignal<Bestellung[]>([]);
+  const [reloads, fire_reload] = createSignal(undefined, { equals: false });
+  const [new_order_open, set_new_order_open] = createSignal(false);
+  const [selected_order, set_selected_order] = createSignal<number | undefined>(undefined);
+
+  // Loads may overlap (Live, then Archiv at once): only the latest one started may write.
+  let latest_load = 0;
+  createEffect(() => {
+    const archived = archiviert();
+    reloads();
+    const load = ++latest_load;
+    untrack(() => {
+      invoke("bestellungen_list", { archiviert: archived }).then(
+        (answer) => {
+          if (load !== latest_load) return;
+          const read = read_bestellungen(answer);
+          if (read.ok) set_orders(read.value);
+          else set_feedback(`Liste: ${read.error}`);
+        },
+        (rejection: unknown) => {
+          if (load === latest_load) set_feedback(`Liste: ${command_error_text(rejection)}`);
+        },
+      );
+    });
+  });
+
+  const context: OrdersContext = { set_feedback, reload: () => fire_reload() };
+  const shown_order = createMemo(() => {
+    const id = selected_order();
+    return id === undefined ? undefined : orders().find((o) => o.id === id);
+  });
+  const show_list = (archived: boolean) => {
+    set_archiviert(archived);
+    set_selected_order(undefined);
+    set_new_order_open(false);
+  };
+  const sub_tab = (archived: boolean) => (archiviert() === archived ? "sub-tab active" : "sub-tab");
+
+  return (
+    <section class="view">
+      <div class="viewhead">
+        <p class="sigil">Bestellungen</p>
+        <h2>Bestellungen</h2>
+        <p class="lede">Internes Bestellwesen — gemeinsamer Datensatz mit Solvarin.</p>
+      </div>
+      <Show when={feedback() !== ""}>
+        <p class="hint">{feedback()}</p>
+      </Show>
+      <nav class="sub-tabs">
+        <button class={sub_tab(false)} onClick={() => show_list(false)}>
+          Live
+        </button>
+        <button class={sub_tab(true)} onClick={() => show_list(true)}>
+          Archiv
+        </button>
+        <button
+          class="sub-tab"
+          onClick={() => {
+            set_new_order_open(true);
+            set_selected_order(undefined);
+          }}
+        >
+          + Neue Bestellung
+        </button>
+        <button class="sub-tab" onClick={() => fire_reload()}>
+          ↻ Aktualisieren
+        </button>
+      </nav>
+      <Show
+        when={new_order_open()}
+        fallback={<OrderList orders={orders()} select={(id) => set_selected_order(id)} />}
+      >
+        <NewOrderForm context={context} close={() => set_new_order_open(false)} />
+      </Show>
+      {/* Built anew from each reloaded order: what was typed in it and not sent is dropped. */}
+      <Show when={shown_order()} keyed>
+        {(order) => <OrderDialog order={order} context={context} close={() => set_selected_order(undefined)} />}
+      </Show>
+    </section>
+  );
+}
