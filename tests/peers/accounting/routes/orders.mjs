@@ -209,6 +209,13 @@ class OrderStore {
   }
 }
 
+/** `count` generated live orders of three lines each, as the store holds them (for benchmarks). */
+export function bulkOrders(count) {
+  const store = new OrderStore();
+  store.bulk(count);
+  return store.orders;
+}
+
 const editable = (order) => order.status === 'Offen' && !order.an_finance_gesendet_at;
 
 // New lines from the request's positionen, or the error text.
