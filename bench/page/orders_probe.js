@@ -1,0 +1,62 @@
+// Put into the orders benchmark's copy of the start page. Signs in, opens the orders tab, then
+// reloads the list again and again: each time from the click on "↻ Aktualisieren" (the host answers
+// "bestellungen_list" with 500 orders at once, so this is the shell's delivery of the answer and
+// the page's work) to the 500 new rows in the document, laid out, and to the next painted frame.
+// Reports the times through "bench_report". (The host's page object is frozen: the probe cannot
+// wrap its calls.)
+(() => {
+  const host = window.__QUORVEL__;
+  const RUNS = 40;
+  const WARM_UP = 5;
+  let clicked = 0;
+  const until = (test) =>
+    new Promise((resolve) => {
+      const poll = () => (test() ? resolve(test()) : setTimeout(poll, 20));
+      poll();
+    });
+  const button = (text) => [...document.querySelectorAll("nav button")].find((b) => b.textContent.trim() === text);
+  const reload = () =>
+    new Promise((resolve) => {
+      const first = document.querySelector("tr.prow");
+      const observer = new MutationObserver(() => {
+        const rows = document.querySelectorAll("tr.prow");
+        if (rows.length !== 500 || rows[0] === first) return;
+        observer.disconnect();
+        void document.body.offsetHeight;
+        const built = performance.now() - clicked;
+        requestAnimationFrame(() => setTimeout(() => resolve([built, performance.now() - clicked]), 0));
+      });
+      observer.observe(document.body, { childList: true, subtree: true });
+      clicked = performance.now();
+      button("↻ Aktualisieren").click();
+    });
+
+  addEventListener("load", async () => {
+    const form = await until(() => document.querySelector("form.login"));
+    for (const input of form.querySelectorAll("input")) {
+      input.value = "bench";
+      input.dispatchEvent(new Event("input", { bubbles: true }));
+    }
+    form.querySelector("button").click();
+    await until(() => document.querySelector(".shell"));
+    button("Bestellungen").click();
+    await until(() => document.querySelectorAll("tr.prow").length === 500);
+    // The shell's part alone: the same answer, asked for directly, without the page's drawing.
+    const delivered = [];
+    for (let i = 0; i < WARM_UP + RUNS; i++) {
+      const asked = performance.now();
+      await host.core.invoke("bestellungen_list", { archiviert: false });
+      if (i >= WARM_UP) delivered.push(performance.now() - asked);
+    }
+    const laid_out = [];
+    const painted = [];
+    for (let i = 0; i < WARM_UP + RUNS; i++) {
+      const [a, b] = await reload();
+      if (i >= WARM_UP) {
+        laid_out.push(a);
+        painted.push(b);
+      }
+    }
+    await host.core.invoke("bench_report", { report: JSON.stringify({ delivered, laid_out, painted }) });
+  });
+})();
