@@ -1,15 +1,10 @@
+// The screens and views that the dashboard hosts, each from its own module.
+
 export { ExpensesScreen } from "../auslagen/ExpensesScreen";
 export { FlowMapView } from "../netz/flow/FlowMapView";
 export { OrdersScreen } from "../bestellungen/OrdersScreen";
 export { ProfileScreen } from "../profil/ProfileScreen";
 export { SshScreen } from "../ssh/SshScreen";
-
-// The screens and views that the dashboard hosts. Each stands here as the frame's hint for a
-// view that is not there yet, until its own module replaces the entry.
-
-function Pending() {
-  return <p class="hint pad">—</p>;
-}
 
 export { overview_view as overview_html } from "../overview/overview_view";
 export { tasks_view as tasks_html } from "../tasks/tasks_view";
@@ -18,4 +13,3 @@ export { hosting_view as hosting_html } from "../hosting/hosting_view";
 export { shop_view as shop_html } from "../shop/shop_view";
 export { users_view as users_html } from "../users/users_view";
 export { system_view as system_html } from "../system/system_view";
-
