@@ -31,6 +31,16 @@ ui click Anmelden
 ui wait "push button" "Übersicht"
 ui wait --text "live"
 ui screenshot "$WINDOW_ART/dashboard.png"
+# The demo data behind the other screens.
+ui click Bestellungen
+ui wait --text "Würth Industrie Service"
+ui screenshot "$WINDOW_ART/orders.png"
+ui click Auslagen
+ui click "Monat öffnen"
+ui wait "push button" "Quittung_Taxi.jpg"
+ui screenshot "$WINDOW_ART/expenses.png"
+ui click Netzwerk
+ui screenshot "$WINDOW_ART/network.png"
 
 # Closing the window ends scripts/run, and with it every service it started.
 services=$(pgrep -f "$QUORVEL_BUILD/local-stack/pki" | tr '\n' ' ')
@@ -46,4 +56,4 @@ for pid in $services; do
   case "$state" in "" | Z*) ;; *) left="$left $pid" ;; esac
 done
 [ -z "$left" ] || fail "services still running after the window closed:$left"
-echo "local stack: scripts/run started the services and the window, $user signed in, live frames, nothing left after closing"
+echo "local stack: scripts/run started the services and the window, $user signed in, live frames, orders and an expense month shown, nothing left after closing"
