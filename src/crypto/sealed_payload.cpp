@@ -47,7 +47,7 @@ std::optional<std::string> open_text_with_kdev(std::span<const std::uint8_t, kDe
                                                std::string_view payload) {
   auto plaintext = open_payload(key, payload);
   if (!plaintext || !is_valid_utf8(*plaintext)) return std::nullopt;
-  return std::string(plaintext->begin(), plaintext->end());
+  return std::string(reinterpret_cast<const char*>(plaintext->data()), plaintext->size());
 }
 
 }  // namespace quorvel::crypto

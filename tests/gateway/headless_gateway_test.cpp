@@ -114,3 +114,20 @@ TEST_F(HeadlessGatewayTest, ActionsTravelSealedAndSshZugangAnswersTheKey) {
 
 }  // namespace
 }  // namespace quorvel::gateway
+
+namespace quorvel::gateway {
+namespace {
+
+TEST_F(HeadlessGatewayTest, EveryStartAddsAStreamThatRelaysEveryFrame) {
+  quorvel::testing::HeadlessSession session(QUORVEL_HEADLESS, environment());
+  ASSERT_NE(session.call(1, "login", R"({"username":"anna","password":"Geheim-123"})").find("\"ok\""), std::string::npos);
+  for (int i = 0; i < 2; ++i) peer_.fault(kStreamPath, R"({"script":[{"plain":"{\"n\":1}"}],"then":"hold"})");
+  EXPECT_EQ(session.call(2, "start_netz_stream", "{}"), R"({"id":2,"ok":null})");
+  EXPECT_EQ(session.call(3, "start_netz_stream", "{}"), R"({"id":3,"ok":null})");
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(session.next_event(), R"({"event":"netz:state","payload":"{\"n\":1}"})") << i;
+  EXPECT_EQ(peer_.requests(kStreamPath).size(), 2u);
+  session.finish();
+}
+
+}  // namespace
+}  // namespace quorvel::gateway
