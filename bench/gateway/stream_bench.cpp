@@ -37,11 +37,11 @@ void BM_StreamCycle(benchmark::State& state) {
 BENCHMARK(BM_StreamCycle)
     ->ArgNames({"frame", "chunk", "frames"})
     ->Args({1024, 1, 20})
-    ->Args({1024, 1536, 200})
-    ->Args({1024, 64 * 1024, 200})
+    ->Args({1024, 1536, 2000})
+    ->Args({1024, 64 * 1024, 2000})
     ->Args({50 * 1024, 1, 2})
-    ->Args({50 * 1024, 1536, 50})
-    ->Args({50 * 1024, 64 * 1024, 50})
+    ->Args({50 * 1024, 1536, 200})
+    ->Args({50 * 1024, 64 * 1024, 200})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
