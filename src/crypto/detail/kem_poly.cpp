@@ -165,8 +165,9 @@ inline void inverse_ntt_layer(std::uint16_t* c) noexcept {
 
 }  // namespace
 
-// The loops over all coefficients are also built for AVX2, chosen when the program loads.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// The loops over all coefficients are also built for AVX2, chosen when the program loads. Not under
+// ThreadSanitizer: the choice runs before its runtime is ready, and the program would not start.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define QUORVEL_WITH_AVX2_CLONE __attribute__((target_clones("avx2", "default")))
 #else
 #define QUORVEL_WITH_AVX2_CLONE
