@@ -36,12 +36,14 @@ class AnchorCertificates {
   std::unique_ptr<Impl> impl_;
 };
 
-// What one client trusts: the built-in set and, for tests, an extra set.
+// What one client trusts: the built-in set (or the system's store) and, for tests, an extra set.
 struct AnchorSet {
-  std::shared_ptr<const AnchorCertificates> base;
+  std::shared_ptr<const AnchorCertificates> base;   // none when the system's store is the base
   std::shared_ptr<const AnchorCertificates> extra;  // none without an extra anchor file
 
-  bool add_to(void* x509_store) const { return base->add_to(x509_store) && (!extra || extra->add_to(x509_store)); }
+  bool add_to(void* x509_store) const {
+    return (!base || base->add_to(x509_store)) && (!extra || extra->add_to(x509_store));
+  }
 };
 
 }  // namespace quorvel::net

@@ -1,7 +1,9 @@
 #include "net/https_client.hpp"
 
 #include <curl/curl.h>
+#include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <algorithm>
 #include <charconv>
@@ -229,14 +231,19 @@ Result<std::string, std::string> read_anchor_file(const std::string& path) {
 }
 
 // Replaces whatever store libcurl prepared for this connection with a fresh one that holds our
-// anchors and nothing else: no system bundle, no system directory, no OpenSSL default paths.
+// anchors and nothing else: with the built-in base no system bundle, no system directory, no
+// OpenSSL default paths; with the system base exactly OpenSSL's default paths.
 // Also drops the key-log hook libcurl installs when SSLKEYLOGFILE is set in the environment: the
 // session secrets of our connections are never written anywhere.
 CURLcode on_ssl_context(CURL*, void* ssl_ctx, void* anchor_set) {
   SSL_CTX_set_keylog_callback(static_cast<SSL_CTX*>(ssl_ctx), nullptr);
+  const auto& anchors = *static_cast<const AnchorSet*>(anchor_set);
   X509_STORE* store = X509_STORE_new();
   if (store == nullptr) return CURLE_OUT_OF_MEMORY;
-  if (!static_cast<const AnchorSet*>(anchor_set)->add_to(store)) {
+  // A missing default file or folder is no error here: the handshake then fails to verify.
+  if (!anchors.base) (void)X509_STORE_set_default_paths(store);
+  ERR_clear_error();
+  if (!anchors.add_to(store)) {
     X509_STORE_free(store);
     return CURLE_SSL_CACERT_BADFILE;
   }
@@ -249,7 +256,9 @@ CURLcode on_ssl_context(CURL*, void* ssl_ctx, void* anchor_set) {
 Result<HttpsClient, std::string> HttpsClient::build(ClientOptions options) {
   init_curl_once();
   AnchorSet anchors;
-  if (options.tls.anchors_pem.data() == builtin_trust_anchors_pem().data()) {
+  if (options.tls.base == TrustBase::system_store) {
+    // The store is read by OpenSSL per connection (see on_ssl_context).
+  } else if (options.tls.anchors_pem.data() == builtin_trust_anchors_pem().data()) {
     anchors.base = AnchorCertificates::builtin();
   } else {
     auto parsed = AnchorCertificates::parse(options.tls.anchors_pem);

@@ -6,11 +6,17 @@
 
 namespace quorvel::net {
 
+// Which roots a connection starts from. The program's own services are checked against the
+// built-in snapshot alone; the updater takes the system's store, as any download of the
+// operating system would.
+enum class TrustBase { builtin, system_store };
+
 struct TlsSettings {
-  // Built-in roots (PEM). Chain and host name are always verified against these; there is no
-  // switch to turn verification off and no revocation checking.
+  TrustBase base = TrustBase::builtin;
+  // Built-in roots (PEM), used when `base` is `builtin`. Chain and host name are always verified;
+  // there is no switch to turn verification off and no revocation checking.
   std::string_view anchors_pem;
-  // A PEM file whose certificates are trusted in addition to the built-in roots; empty: none.
+  // A PEM file whose certificates are trusted in addition to the base roots; empty: none.
   // Only tests and the local development stack set it.
   std::string extra_anchor_file;
 
@@ -25,5 +31,9 @@ struct TlsSettings {
 
 // Builds the settings anew on every call; nothing is shared between clients.
 TlsSettings tls_client_config(std::string extra_anchor_file = {});
+
+// The same, starting from the system's trust store (OpenSSL's default certificate file and
+// folder, which SSL_CERT_FILE and SSL_CERT_DIR may point elsewhere) in place of the built-in roots.
+TlsSettings tls_system_store_config(std::string extra_anchor_file = {});
 
 }  // namespace quorvel::net

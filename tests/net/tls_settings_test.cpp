@@ -109,6 +109,36 @@ TEST(TlsTrust, TheSystemStoreIsNeverConsulted) {
   EXPECT_EQ(reply.error().stage, HttpError::Stage::Send);
 }
 
+// The updater's base: the system's store (steered here by OpenSSL's variables) and the extra
+// anchors on top, never the built-in snapshot alone.
+TEST(TlsTrust, SystemStoreBaseTakesTheSystemRootsPlusTheExtraAnchors) {
+  const std::string pki = testing::test_pki_dir();
+  const struct {
+    const char* server;
+    std::string extra;
+    bool accepted;
+  } cases[] = {
+      {"system-root", "", true},        // issued by the root the system store holds
+      {"normal", "", false},            // the test CA is in no store
+      {"normal", pki + "/ca.pem", true},  // ... unless it is added
+  };
+  setenv("SSL_CERT_FILE", (pki + "/system-ca.pem").c_str(), 1);
+  setenv("SSL_CERT_DIR", pki.c_str(), 1);
+  for (const auto& c : cases) {
+    auto peer = PeerProcess::start("tests/peers/identity/server.mjs", {"--pki", pki, "--tls", c.server});
+    auto client = HttpsClient::build({.tls = tls_system_store_config(c.extra),
+                                      .connect_timeout = 5s,
+                                      .request_timeout = 10s,
+                                      .pinned = PinnedHost{"miravex.test", {"127.0.0.1", false, peer.port()}}});
+    ASSERT_TRUE(client) << client.error();
+    auto reply = client->send(Request::get("https://miravex.test/_test/echo"));
+    EXPECT_EQ(reply.ok(), c.accepted) << c.server << " with extra '" << c.extra << "'"
+                                      << (reply ? "" : ": " + reply.error().text);
+  }
+  unsetenv("SSL_CERT_FILE");
+  unsetenv("SSL_CERT_DIR");
+}
+
 TEST(TlsSecrets, NoKeyLogEvenWhenTheEnvironmentAsksForOne) {
   // libcurl reads the variable once, when it starts; each test runs in a process of its own.
   char path[] = "/tmp/quorvel-keylog-XXXXXX";
