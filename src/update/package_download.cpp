@@ -1,0 +1,32 @@
+#include "update/package_download.hpp"
+
+#include <cstdint>
+#include <span>
+
+#include "crypto/minisign.hpp"
+#include "net/status_text.hpp"
+#include "update/platform_entry.hpp"
+
+namespace quorvel::update {
+
+std::string updater_user_agent(std::string_view running_version) {
+  return "quorvel-updater/" + std::string(running_version) + " (linux; " + std::string(processor) + ")";
+}
+
+Result<std::string> download_verified_package(const net::HttpsClient& client, const PackageEntry& package,
+                                              std::string_view public_key, const std::string& user_agent) {
+  auto reply = client.send(net::Request::get(package.url)
+                               .header("Accept", "application/octet-stream")
+                               .header("User-Agent", user_agent));
+  if (!reply) return Err{std::move(reply).error().text};
+  if (reply->status() < 200 || reply->status() > 299) {
+    return Err{"Download request failed with status: " + net::status_text(reply->status())};
+  }
+  const std::span bytes(reinterpret_cast<const std::uint8_t*>(reply->body.data()), reply->body.size());
+  if (auto verified = crypto::verify_minisign(public_key, package.signature, bytes); !verified) {
+    return Err{std::move(verified).error()};
+  }
+  return std::move(reply->body);
+}
+
+}  // namespace quorvel::update

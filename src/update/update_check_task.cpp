@@ -1,0 +1,46 @@
+#include "update/update_check_task.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "update/installer_package.hpp"
+#include "update/installer_start.hpp"
+
+namespace quorvel::update {
+
+CheckReport check_and_install(const UpdateCheckSettings& settings) {
+  using Outcome = CheckReport::Outcome;
+  auto updater = Updater::make(settings.updater);
+  if (!updater) return {Outcome::unavailable, "Updater nicht verfügbar: " + updater.error()};
+  auto update = updater->check();
+  if (!update) return {Outcome::check_failed, "Update-Prüfung fehlgeschlagen: " + update.error()};
+  if (!*update) return {Outcome::no_update, {}};
+
+  const auto install_failed = [](const std::string& why) {
+    return CheckReport{Outcome::install_failed, "Update-Installation fehlgeschlagen: " + why};
+  };
+  auto package = updater->download(**update);
+  if (!package) return install_failed(package.error());
+  auto installer = installer_from_package(*package);
+  if (!installer) return install_failed(installer.error());
+  std::filesystem::path temp_root = settings.temp_root;
+  if (temp_root.empty()) {
+    std::error_code no_folder;
+    temp_root = std::filesystem::temp_directory_path(no_folder);
+    if (no_folder) temp_root = "/tmp";
+  }
+  if (auto started = start_installer(*installer, temp_root); !started) return install_failed(started.error());
+  return {Outcome::installer_started, {}};
+}
+
+void update_check_task(const UpdateCheckSettings& settings) {
+  const CheckReport report = check_and_install(settings);
+  if (!report.line.empty()) std::fprintf(stderr, "%s\n", report.line.c_str());
+  if (report.outcome == CheckReport::Outcome::installer_started) {
+    // The installer replaces this program: end at once, without waiting for the window or any task.
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
+}
+
+}  // namespace quorvel::update

@@ -1,0 +1,207 @@
+// The simulated update endpoint. Speaks HTTPS with the test PKI on a loopback port, serves a
+// release manifest at /latest.json and packages under /packages/, and logs every request.
+// Packages are signed when a case is chosen, by Debian's `minisign` with keys made for this run.
+//
+// Orders on stdin, one JSON object a line, each answered on stdout as {"id":N,"ok":...}:
+//   {"id":1,"op":"case","name":"good","marker":"/path/to/marker"}  what is offered from now on
+//   {"id":2,"op":"pubkey"}  the key packages are signed with (Base64 of its minisign .pub file)
+//   {"id":3,"op":"log"}     the requests so far: [{"method","path","accept","user_agent"}]
+//   {"id":4,"op":"clear_log"}
+// The first stdout line is {"listening":PORT}. Options: --pki DIR (required), --case NAME and
+// --marker FILE (a case to start with).
+//
+// The installer of every case that offers one is a shell script that writes its arguments, one a
+// line, then "session=<its session id> pid=<its pid>" and "stdin=<what its stdin is>" into the
+// case's marker file (written beside it and renamed, so a reader never sees half of it).
+//
+// Cases:
+//   no-update        /latest.json answers 204
+//   same, older      0.0.6 and 0.0.5, with a good package
+//   other-platform   0.0.7 with a package for windows-x86_64 only
+//   broken-manifest  a body cut off in the middle of the JSON
+//   bad-pub-date     0.0.7 with "pub_date":"2026-02-30T10:00:00Z"
+//   server-error     /latest.json answers 500
+//   package-missing  0.0.7 whose package answers 404
+//   other-key        0.0.7 whose package is signed by another key
+//   tampered         0.0.7 whose package was changed after signing
+//   good             0.0.7 with the installer as "linux-x86_64-run" and, as "linux-x86_64", a
+//                    package signed by another key that must not be taken
+//   archive          0.0.7 with only "linux-x86_64": a .tar.gz holding the installer
+//   single           0.0.7 with the installer as top-level url and signature
+//   archive-two      0.0.7 with a .tar.gz holding the installer and a second file
+//   not-installer    0.0.7 whose signed package is a plain text file
+//   bad-interpreter  0.0.7 whose signed installer names an interpreter that does not exist
+import { createServer } from 'node:https';
+import { execFileSync } from 'node:child_process';
+import { chmodSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { createInterface } from 'node:readline';
+import { parseArgs } from 'node:util';
+
+const { values: args } = parseArgs({
+  options: {
+    pki: { type: 'string' },
+    case: { type: 'string' },
+    marker: { type: 'string' },
+  },
+});
+if (!args.pki) throw new Error('--pki DIR is required');
+
+const work = mkdtempSync(join(tmpdir(), 'quorvel-update-peer-'));
+process.on('exit', () => rmSync(work, { recursive: true, force: true }));
+
+function makeKey(name) {
+  execFileSync('minisign', ['-G', '-W', '-p', join(work, `${name}.pub`), '-s', join(work, `${name}.sec`)], { stdio: 'ignore' });
+}
+makeKey('key');
+makeKey('other');
+const pubkey = readFileSync(join(work, 'key.pub')).toString('base64');
+
+let serial = 0;
+// Base64 of the minisign signature file of `bytes`, made with the named key.
+function sign(bytes, key = 'key') {
+  const file = join(work, `package-${++serial}`);
+  writeFileSync(file, bytes);
+  execFileSync('minisign', ['-S', '-s', join(work, `${key}.sec`), '-m', file, '-x', `${file}.minisig`,
+    '-t', `file:quorvel-${serial}`], { stdio: 'ignore' });
+  return readFileSync(`${file}.minisig`).toString('base64');
+}
+
+const shellQuote = (text) => `'${text.replaceAll("'", "'\\''")}'`;
+function installer(marker, interpreter = '/bin/sh') {
+  const to = shellQuote(marker ?? '/dev/null');
+  const part = shellQuote(`${marker ?? '/dev/null'}.part`);
+  return Buffer.from(`#!${interpreter}
+# Test installer: records how it was started.
+{
+  for a in "$@"; do printf '%s\\n' "$a"; done
+  echo "session=$(cut -d' ' -f6 /proc/$$/stat) pid=$$"
+  echo "stdin=$(readlink /proc/$$/fd/0)"
+} > ${part} && mv ${part} ${to}
+`);
+}
+
+// A .tar.gz holding the named files (name -> bytes), each executable.
+function tarGz(files) {
+  const dir = join(work, `archive-${++serial}`);
+  mkdirSync(dir);
+  for (const [name, bytes] of Object.entries(files)) {
+    writeFileSync(join(dir, name), bytes);
+    chmodSync(join(dir, name), 0o755);
+  }
+  const out = `${dir}.tar.gz`;
+  execFileSync('tar', ['-czf', out, '-C', dir, ...Object.keys(files)]);
+  return readFileSync(out);
+}
+
+const state = { manifestStatus: 200, manifest: '', packages: new Map(), log: [] };
+let port = 0;
+
+// Offers `bytes` as a package signed by `key` (or a given signature) and answers its entry.
+function offer(name, bytes, { key = 'key', signature, served } = {}) {
+  state.packages.set(name, served ?? bytes);
+  return { url: `https://127.0.0.1:${port}/packages/${name}`, signature: signature ?? sign(bytes, key) };
+}
+
+function choose(name, marker) {
+  state.packages = new Map();
+  state.manifestStatus = 200;
+  const good = () => offer('installer', installer(marker));
+  const release = (version, platforms, extra = {}) => {
+    state.manifest = JSON.stringify({ version, notes: 'Fehlerbehebungen', pub_date: '2026-12-01T10:00:00Z', ...extra, platforms });
+  };
+  switch (name) {
+    case 'no-update': state.manifestStatus = 204; state.manifest = ''; break;
+    case 'same': release('0.0.6', { 'linux-x86_64-run': good() }); break;
+    case 'older': release('0.0.5', { 'linux-x86_64-run': good() }); break;
+    case 'other-platform': release('0.0.7', { 'windows-x86_64': good() }); break;
+    case 'broken-manifest': state.manifest = '{"version":"0.0.7","platforms":{"linux-x86_64-run":{"url":'; break;
+    case 'bad-pub-date': release('0.0.7', { 'linux-x86_64-run': good() }, { pub_date: '2026-02-30T10:00:00Z' }); break;
+    case 'server-error': state.manifestStatus = 500; state.manifest = 'internal error'; break;
+    case 'package-missing': {
+      const entry = good();
+      state.packages.delete('installer');
+      release('0.0.7', { 'linux-x86_64-run': entry });
+      break;
+    }
+    case 'other-key': release('0.0.7', { 'linux-x86_64-run': offer('installer', installer(marker), { key: 'other' }) }); break;
+    case 'tampered': {
+      const bytes = installer(marker);
+      const changed = Buffer.from(bytes);
+      changed[changed.length - 2] ^= 0x01;
+      release('0.0.7', { 'linux-x86_64-run': offer('installer', bytes, { served: changed }) });
+      break;
+    }
+    case 'good':
+      release('0.0.7', {
+        'linux-x86_64-run': good(),
+        'linux-x86_64': offer('fallback', installer(marker), { key: 'other' }),
+      });
+      break;
+    case 'archive':
+      release('0.0.7', { 'linux-x86_64': offer('installer.tar.gz', tarGz({ 'quorvel-installer': installer(marker) })) });
+      break;
+    case 'single': {
+      const entry = good();
+      state.manifest = JSON.stringify({ version: '0.0.7', url: entry.url, signature: entry.signature });
+      break;
+    }
+    case 'archive-two':
+      release('0.0.7', {
+        'linux-x86_64': offer('two.tar.gz', tarGz({ 'quorvel-installer': installer(marker), 'LIESMICH.txt': 'Hallo\n' })),
+      });
+      break;
+    case 'not-installer': release('0.0.7', { 'linux-x86_64-run': offer('notes.txt', Buffer.from('Nur ein Text.\n')) }); break;
+    case 'bad-interpreter':
+      release('0.0.7', { 'linux-x86_64-run': offer('installer', installer(marker, '/nonexistent/quorvel-shell')) });
+      break;
+    default: throw new Error(`unknown case ${name}`);
+  }
+  return true;
+}
+
+const https = createServer({ key: readFileSync(join(args.pki, 'server.key')), cert: readFileSync(join(args.pki, 'server.pem')) },
+  (req, res) => {
+    const path = new URL(req.url, 'https://peer').pathname;
+    state.log.push({ method: req.method, path, accept: req.headers.accept ?? null, user_agent: req.headers['user-agent'] ?? null });
+    const reply = (status, body, type) => {
+      const bytes = Buffer.isBuffer(body) ? body : Buffer.from(body ?? '');
+      res.writeHead(status, status === 204 ? {} : { 'content-type': type, 'content-length': bytes.length });
+      res.end(status === 204 ? undefined : bytes);
+    };
+    if (path === '/latest.json') return reply(state.manifestStatus, state.manifest, 'application/json');
+    const name = path.startsWith('/packages/') ? path.slice('/packages/'.length) : null;
+    if (name !== null && state.packages.has(name)) return reply(200, state.packages.get(name), 'application/octet-stream');
+    return reply(404, 'not found', 'text/plain');
+  });
+https.on('tlsClientError', () => {});
+
+function answer(id, ok) {
+  process.stdout.write(JSON.stringify({ id, ok }) + '\n');
+}
+
+const orders = {
+  case: (o) => choose(o.name, o.marker),
+  pubkey: () => pubkey,
+  log: () => state.log,
+  clear_log: () => { state.log = []; return true; },
+};
+
+https.listen(0, '127.0.0.1', () => {
+  port = https.address().port;
+  if (args.case) choose(args.case, args.marker);
+  process.stdout.write(JSON.stringify({ listening: port }) + '\n');
+  const lines = createInterface({ input: process.stdin });
+  lines.on('line', (line) => {
+    let order;
+    try {
+      order = JSON.parse(line);
+      answer(order.id, orders[order.op](order));
+    } catch (e) {
+      answer(order?.id ?? null, { error: String(e) });
+    }
+  });
+  // The test that started us is gone: so are we.
+  lines.on('close', () => process.exit(0));
+});
