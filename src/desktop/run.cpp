@@ -29,7 +29,7 @@ int run() {
     std::cerr << context.error() << std::endl;
     return 101;
   }
-  return run_window_program(*context, window_dispatcher(std::move(dispatcher)), setup_hook, *events);
+  return run_window_program(*context, window_dispatcher(std::move(dispatcher)), [&app](shell::Shell& shell) { setup_hook(shell, app); }, *events);
 }
 
 }  // namespace quorvel::desktop

@@ -1,13 +1,20 @@
 #include "desktop/setup_hook.hpp"
 
 #include "desktop/host_config.hpp"
+#include "update/update_check_task.hpp"
 
 namespace quorvel::desktop {
 
-void setup_hook(shell::Shell& shell) {
+void setup_hook(shell::Shell& shell, const app::AppHandle& app) {
   // A missing window only skips the title.
   shell.set_title(main_window.label, window_title);
-  // The start-up update check is spawned here, detached on the task runtime, once it exists.
+  const auto& settings = app.settings();
+  update::UpdateCheckSettings update{.updater = {.endpoint = settings.update_url,
+                                                 .public_key = settings.update_pubkey,
+                                                 .extra_ca = settings.extra_ca,
+                                                 .running_version = std::string(product_version)}};
+  // Detached: nobody waits for it, and it never holds a command worker.
+  app.runtime().spawn_long_running([update = std::move(update)] { update::update_check_task(update); });
 }
 
 }  // namespace quorvel::desktop

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "app/app_handle.hpp"
 #include "shell/shell.hpp"
 
 namespace quorvel::desktop {
@@ -9,7 +10,8 @@ namespace quorvel::desktop {
 // The title once the window exists: fixed, not read from the configured version.
 inline constexpr std::string_view window_title = "Quorvel 0.0.6";
 
-// Runs once, on the UI thread, right after the window "main" has been created.
-void setup_hook(shell::Shell& shell);
+// Runs once, on the UI thread, right after the window "main" has been created: sets the title and
+// starts the update check on a thread of its own.
+void setup_hook(shell::Shell& shell, const app::AppHandle& app);
 
 }  // namespace quorvel::desktop
