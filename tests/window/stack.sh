@@ -22,6 +22,7 @@ STACK_HOLDERS=() STACK_PIDS=()
 STACK_PEERS=(
   "identity | node tests/peers/identity/server.mjs --pki {pki} | QUORVEL_MIRAVEX_URL=https://miravex.test QUORVEL_MIRAVEX_ADDR=127.0.0.1 QUORVEL_MIRAVEX_PORT={port}"
   "accounting | node tests/peers/accounting/main.mjs --pki {pki} --account anna:Geheim-123 | QUORVEL_SOLVARIN_URL=https://127.0.0.1:{port}"
+  "update | node tests/peers/update/server.mjs --pki {pki} --case no-update | QUORVEL_UPDATE_URL=https://127.0.0.1:{port}/latest.json"
 )
 
 stack_up() {
