@@ -9,12 +9,12 @@ void setup_hook(shell::Shell& shell, const app::AppHandle& app) {
   // A missing window only skips the title.
   shell.set_title(main_window.label, window_title);
   const auto& settings = app.settings();
-  update::UpdateCheckSettings update{.updater = {.endpoint = settings.update_url,
-                                                 .public_key = settings.update_pubkey,
-                                                 .extra_ca = settings.extra_ca,
-                                                 .running_version = std::string(product_version)}};
+  update::UpdateCheckSettings check{.updater = {.endpoint = settings.update_url,
+                                                .public_key = settings.update_pubkey,
+                                                .extra_ca = settings.extra_ca,
+                                                .running_version = std::string(product_version)}};
   // Detached: nobody waits for it, and it never holds a command worker.
-  app.runtime().spawn_long_running([update = std::move(update)] { update::update_check_task(update); });
+  app.runtime().spawn_long_running([check = std::move(check)] { update::update_check_task(check); });
 }
 
 }  // namespace quorvel::desktop

@@ -5,13 +5,8 @@
 
 #include "crypto/minisign.hpp"
 #include "net/status_text.hpp"
-#include "update/platform_entry.hpp"
 
 namespace quorvel::update {
-
-std::string updater_user_agent(std::string_view running_version) {
-  return "quorvel-updater/" + std::string(running_version) + " (linux; " + std::string(processor) + ")";
-}
 
 Result<std::string> download_verified_package(const net::HttpsClient& client, const PackageEntry& package,
                                               std::string_view public_key, const std::string& user_agent) {

@@ -10,9 +10,6 @@
 
 namespace quorvel::update {
 
-// What the updater's requests carry as their user agent.
-std::string updater_user_agent(std::string_view running_version);
-
 // GET the package (Accept: application/octet-stream) and read its whole body into memory, then
 // verify the entry's minisign signature over all of it with `public_key`. Fails with
 // "Download request failed with status: {code reason}" for a status outside 2xx, with the

@@ -8,6 +8,14 @@
 #include "update/platform_entry.hpp"
 
 namespace quorvel::update {
+namespace {
+
+// What the updater's requests carry as their user agent.
+std::string user_agent(std::string_view running_version) {
+  return "quorvel-updater/" + std::string(running_version) + " (linux; " + std::string(processor) + ")";
+}
+
+}  // namespace
 
 Result<Updater> Updater::make(UpdaterSettings settings) {
   constexpr std::string_view scheme = "https://";
@@ -30,7 +38,7 @@ Result<Updater> Updater::make(UpdaterSettings settings) {
 Result<std::optional<Update>> Updater::check() const {
   auto reply = client_.send(net::Request::get(settings_.endpoint)
                                 .header("Accept", "application/json")
-                                .header("User-Agent", updater_user_agent(settings_.running_version)));
+                                .header("User-Agent", user_agent(settings_.running_version)));
   if (!reply) return Err{std::move(reply).error().text};
   if (reply->status() == 204) return std::optional<Update>();
   if (reply->status() < 200 || reply->status() > 299) {
@@ -47,7 +55,7 @@ Result<std::optional<Update>> Updater::check() const {
 
 Result<std::string> Updater::download(const Update& update) const {
   return download_verified_package(client_, update.package, settings_.public_key,
-                                   updater_user_agent(settings_.running_version));
+                                   user_agent(settings_.running_version));
 }
 
 }  // namespace quorvel::update

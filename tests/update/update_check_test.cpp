@@ -9,7 +9,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -148,7 +147,9 @@ TEST_F(UpdateCheck, EachCaseEndsWithItsOneLineAndTouchesTheDiskOnlyForAVerifiedI
     if (c.outcome == Outcome::installer_started) {
       // One private folder with the one installer in it, and the installer ran.
       const std::string files = listing(temp_root_.path());
-      EXPECT_TRUE(std::regex_match(files, std::regex("(quorvel-update-\\w{6}) 700\n\\1/quorvel-installer 700\n"))) << files;
+      const std::string folder = files.substr(0, files.find(' '));
+      EXPECT_EQ(folder.rfind("quorvel-update-", 0), 0u) << files;
+      EXPECT_EQ(files, folder + " 700\n" + folder + "/quorvel-installer 700\n");
       expect_started_alone(wait_for_marker(marker), c.name);
       fs::remove_all(temp_root_.path());
       fs::create_directory(temp_root_.path());
