@@ -4,6 +4,7 @@
 #include <span>
 
 #include "crypto/minisign.hpp"
+#include "net/reply_limits.hpp"
 #include "net/status_text.hpp"
 
 namespace quorvel::update {
@@ -12,7 +13,8 @@ Result<std::string> download_verified_package(const net::HttpsClient& client, co
                                               std::string_view public_key, const std::string& user_agent) {
   auto reply = client.send(net::Request::get(package.url)
                                .header("Accept", "application/octet-stream")
-                               .header("User-Agent", user_agent));
+                               .header("User-Agent", user_agent),
+                           {}, net::kFileReplyLimit);
   if (!reply) return Err{std::move(reply).error().text};
   if (reply->status() < 200 || reply->status() > 299) {
     return Err{"Download request failed with status: " + net::status_text(reply->status())};

@@ -10,8 +10,9 @@
 
 namespace quorvel::update {
 
-// GET the package (Accept: application/octet-stream) and read its whole body into memory, then
-// verify the entry's minisign signature over all of it with `public_key`. Fails with
+// GET the package (Accept: application/octet-stream) and read its whole body into memory (up to
+// the limit of a downloaded file, net::kFileReplyLimit), then verify the entry's minisign
+// signature over all of it with `public_key`. Fails with
 // "Download request failed with status: {code reason}" for a status outside 2xx, with the
 // client's text when the transfer fails, and with the verifier's text when the signature does not
 // match; only a package that verified is returned.
