@@ -63,7 +63,8 @@ int run_program_window() {
   };
   auto context = desktop::build_app_context_on_thread(desktop::PageFiles(desktop::bench_pages));
   if (!context) return 101;
-  return desktop::run_window_program(*context, std::move(dispatcher), [&app](shell::Shell& shell) { desktop::setup_hook(shell, app); }, *events);
+  return desktop::run_window_program(
+      *context, std::move(dispatcher), [&app](shell::Shell& shell) { desktop::setup_hook(shell, app); }, *events);
 }
 
 struct ChildRun {

@@ -37,7 +37,8 @@ int main() {
   };
   auto context = desktop::build_app_context_on_thread(desktop::PageFiles(desktop::particle_pages));
   if (!context) return 101;
-  const int code = desktop::run_window_program(*context, std::move(dispatcher), desktop::setup_hook, *events);
+  const int code = desktop::run_window_program(
+      *context, std::move(dispatcher), [&app](shell::Shell& shell) { desktop::setup_hook(shell, app); }, *events);
   std::fflush(nullptr);
   std::_Exit(code);
 }

@@ -29,7 +29,8 @@ int run() {
     std::cerr << context.error() << std::endl;
     return 101;
   }
-  return run_window_program(*context, window_dispatcher(std::move(dispatcher)), [&app](shell::Shell& shell) { setup_hook(shell, app); }, *events);
+  return run_window_program(*context, window_dispatcher(std::move(dispatcher)),
+                            [&app](shell::Shell& shell) { setup_hook(shell, app); }, *events);
 }
 
 }  // namespace quorvel::desktop

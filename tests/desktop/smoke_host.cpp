@@ -68,7 +68,8 @@ int main() {
   };
   auto context = desktop::build_app_context_on_thread(desktop::PageFiles(desktop::smoke_pages));
   if (!context) return 101;
-  const int code = desktop::run_window_program(*context, std::move(dispatcher), [&app](shell::Shell& shell) { desktop::setup_hook(shell, app); }, *events);
+  const int code = desktop::run_window_program(
+      *context, std::move(dispatcher), [&app](shell::Shell& shell) { desktop::setup_hook(shell, app); }, *events);
   std::fflush(nullptr);
   std::_Exit(code);
 }
