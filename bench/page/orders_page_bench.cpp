@@ -63,5 +63,6 @@ int main(int argc, char** argv) {
   };
   auto context = desktop::build_app_context_on_thread(desktop::PageFiles(desktop::orders_bench_pages));
   if (!context) return 101;
-  return desktop::run_window_program(*context, std::move(dispatcher), desktop::setup_hook, *events);
+  return desktop::run_window_program(
+      *context, std::move(dispatcher), [&app](shell::Shell& shell) { desktop::setup_hook(shell, app); }, *events);
 }
