@@ -4,6 +4,7 @@
 set -euo pipefail
 build="$1"
 art="$2"
+source "$QUORVEL_ROOT/tests/window/app.sh"  # for `ui`, the real-window driver
 title="Quorvel 0.0.6"
 
 fail() { echo "desktop smoke: $*" >&2; exit 1; }
@@ -48,9 +49,14 @@ xprop -id "$id" WM_NAME | grep -qF "= \"$title\"" || fail "title is $(xprop -id 
 geometry=$(xwininfo -id "$id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
 [ "$geometry" = "1060x760" ] || fail "window is $geometry, not 1060x760"
 xprop -id "$id" WM_NORMAL_HINTS | grep -q "minimum size: 420 by 560" || fail "minimum size is not 420 x 560"
-screenshot_not_blank "$id" "$art/quorvel.png"
+# The page's script draws the login card: its fields and button are drawn in the window.
+export QUORVEL_UI_PID=$pid
+ui wait entry Benutzer || fail "the login card is not drawn"
+ui wait "password text" Passwort || fail "the login card is not drawn"
+ui wait "push button" Anmelden || fail "the login card is not drawn"
+ui screenshot "$art/quorvel.png"
 close_and_expect_0 "$id" "$pid" quorvel
-echo "quorvel: window \"$title\" at $geometry, page rendered, exit 0 on close"
+echo "quorvel: window \"$title\" at $geometry, login card drawn, exit 0 on close"
 
 # 2. The test host with the test page: calls, events, policy; twice, to see local storage kept.
 check_report() {
