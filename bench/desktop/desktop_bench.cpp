@@ -1,10 +1,12 @@
-// Start-up to first paint and invoke round trip of the window program, beside a bare WebKitGTK
-// window loading the same page. Every iteration starts a fresh process (this executable again,
-// in child mode), so start-up is measured cold from the spawn to the page's first painted frame.
+// Start-up to first paint and invoke round trip of the window program, beside two bare WebKitGTK
+// windows: one loading our page files, one a trivial page. Every run starts a fresh process (this
+// executable again, in child mode), so start-up is measured cold from the spawn to the page's
+// first painted frame. The three windows take turns (ours, bare with our page, bare with the
+// trivial page, ours, ...), so that a machine busy with other work slows all of them alike; the
+// medians and our ratios to each baseline are printed.
 //
-//   xvfb-run -a dbus-run-session -- build/bench/desktop/desktop_bench
+//   tests/window/session.sh build/bench/desktop/desktop_bench [RUNS]     (RUNS: 9 unless given)
 
-#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -16,8 +18,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/dispatcher.hpp"
 #include "bare_window.hpp"
@@ -72,7 +76,7 @@ struct ChildRun {
   double nanoseconds_per_invoke = 0;
 };
 
-std::optional<ChildRun> run_child(const char* mode) {
+std::optional<ChildRun> run_child(const std::string& mode) {
   int out[2];
   if (pipe(out) != 0) return std::nullopt;
   posix_spawn_file_actions_t actions;
@@ -123,32 +127,18 @@ std::optional<ChildRun> run_child(const char* mode) {
   return run;
 }
 
-void startup_to_first_paint(benchmark::State& state, const char* mode) {
-  for (auto _ : state) {
-    const auto run = run_child(mode);
-    if (!run) {
-      state.SkipWithError("the window did not report its first paint (is there a display?)");
-      break;
-    }
-    state.SetIterationTime(run->seconds_to_paint);
-  }
-}
+struct Window {
+  const char* name;
+  std::string mode;
+  std::vector<double> paint_ms;
+  std::vector<double> invoke_us;
+};
 
-void invoke_round_trip(benchmark::State& state, const char* mode) {
-  for (auto _ : state) {
-    const auto run = run_child(mode);
-    if (!run) {
-      state.SkipWithError("the window did not report its round trips (is there a display?)");
-      break;
-    }
-    state.SetIterationTime(run->nanoseconds_per_invoke * 1e-9);
-  }
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const auto n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
-
-BENCHMARK_CAPTURE(startup_to_first_paint, quorvel, "program")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(startup_to_first_paint, bare_webkitgtk, "bare")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(invoke_round_trip, quorvel, "program")->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(invoke_round_trip, bare_webkitgtk, "bare")->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -159,6 +149,12 @@ int main(int argc, char** argv) {
     std::_Exit(code);
   }
   if (argc == 2 && std::strcmp(argv[1], "--child=bare") == 0) return run_bare_window(BENCH_DIST);
+  if (argc == 2 && std::strcmp(argv[1], "--child=trivial") == 0) return run_bare_window(BENCH_TRIVIAL_DIST);
+  const int runs = argc == 2 ? std::atoi(argv[1]) : 9;
+  if (runs < 1) {
+    std::cerr << "usage: desktop_bench [RUNS]" << std::endl;
+    return 2;
+  }
 
   // Site data of the benchmark windows goes to a folder of its own, not the user's.
   char folder[] = "/tmp/quorvel-bench-XXXXXX";
@@ -166,9 +162,39 @@ int main(int argc, char** argv) {
     setenv("XDG_DATA_HOME", folder, 1);
     setenv("XDG_CACHE_HOME", folder, 1);
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  std::vector<Window> windows = {
+      {"quorvel", "program", {}, {}},
+      {"bare WebKitGTK, our page", "bare", {}, {}},
+      {"bare WebKitGTK, trivial page", "trivial", {}, {}},
+  };
+  bool failed = false;
+  for (int run = 0; run < runs && !failed; ++run) {
+    for (auto& window : windows) {
+      const auto result = run_child(window.mode);
+      if (!result) {
+        std::cerr << window.name << ": the window did not report its first paint and round trips (is there a display?)"
+                  << std::endl;
+        failed = true;
+        break;
+      }
+      window.paint_ms.push_back(result->seconds_to_paint * 1e3);
+      window.invoke_us.push_back(result->nanoseconds_per_invoke * 1e-3);
+    }
+  }
+  if (!failed) {
+    std::printf("%d runs of each window, taking turns; medians (quorvel's ratio to each baseline)\n", runs);
+    std::printf("%-30s %26s %24s\n", "window", "start-up to first paint", "invoke round trip");
+    const double our_paint = median(windows[0].paint_ms), our_invoke = median(windows[0].invoke_us);
+    for (const auto& window : windows) {
+      const double paint = median(window.paint_ms), invoke = median(window.invoke_us);
+      if (&window == &windows[0]) {
+        std::printf("%-30s %17.0f ms       %16.1f µs      \n", window.name, paint, invoke);
+      } else {
+        std::printf("%-30s %17.0f ms (%.2f) %16.1f µs (%.2f)\n", window.name, paint, our_paint / paint, invoke,
+                    our_invoke / invoke);
+      }
+    }
+  }
   std::string cleanup = std::string("rm -rf '") + folder + "'";
-  return std::system(cleanup.c_str()) == 0 ? 0 : 1;
+  return std::system(cleanup.c_str()) == 0 && !failed ? 0 : 1;
 }

@@ -6,7 +6,8 @@
 #   tests/window/session.sh COMMAND [ARGS...]
 #
 # The session has GNOME Keyring's Secret Service as tests/window/keyring.sh starts it (unlocked
-# with the password "quorvel-test"; WINDOW_KEYRING=none for none).
+# with the password "quorvel-test"; WINDOW_KEYRING=none for none). With WINDOW_KEYRING=absent the
+# bus has no Secret Service at all (it starts only the accessibility bus).
 #
 # xvfb-run -a can lose a race for a display number to another test starting at the same moment;
 # then the command is not run, and the session is tried again on another display.
@@ -16,14 +17,24 @@ if [ "${1:-}" = "--inside" ]; then
   xdpyinfo >/dev/null 2>&1 || exit 75
   exec "$(dirname "$0")/keyring.sh" "$@"
 fi
+bus=()
+if [ "${WINDOW_KEYRING:-}" = absent ]; then
+  config=$(mktemp -d)
+  trap 'rm -rf "$config"' EXIT
+  mkdir "$config/services"
+  cp /usr/share/dbus-1/services/org.a11y.Bus.service "$config/services/"
+  sed "s#<standard_session_servicedirs */>#<servicedir>$config/services</servicedir>#" \
+    /usr/share/dbus-1/session.conf >"$config/session.conf"
+  bus=(--config-file="$config/session.conf")
+fi
 for attempt in 1 2 3; do
   rc=0
   xvfb-run -a -s "-screen 0 1280x900x24 -noreset" \
-    dbus-run-session -- "$0" --inside "$@" \
+    dbus-run-session "${bus[@]}" -- "$0" --inside "$@" \
     > >(grep --line-buffered -v 'SpiRegistry daemon is running') \
     2> >(grep --line-buffered -v -e 'Failed to set fd limit' -e 'Activating service name' \
            -e 'Successfully activated service' >&2) || rc=$?
-  [ "$rc" -eq 75 ] || exit "$rc"
+  [ "$rc" -eq 75 ] || break
   echo "session: the virtual display was not usable (attempt $attempt)" >&2
 done
-exit 75
+exit "$rc"
