@@ -13,6 +13,7 @@ import time
 sys.path.insert(0, os.path.join(os.environ["QUORVEL_ROOT"], "tests", "window"))
 import ui  # noqa: E402
 from ui import Atspi  # noqa: E402
+from gi.repository import GLib  # noqa: E402
 
 CONTROLS = ("push button", "entry", "spin button")
 
@@ -80,9 +81,18 @@ def main(filename, date, lieferant, bezeichnung, betrag):
     year, month, day = date.split("-")
     for spin, digits, part in zip(spins, (month, day, year), ("month", "day", "year")):
         type_date_part(window, spin, digits, f"the {part} of {filename!r}")
-    for field, text, what in zip((entries[0], entries[1], entries[3]), (lieferant, bezeichnung, betrag),
-                                 ("Lieferant", "Beschreibung", "Betrag")):
-        type_into(window, field, text, f"{what} of {filename!r}")
+    for index, text, what in zip((0, 1, 3), (lieferant, bezeichnung, betrag), ("Lieferant", "Beschreibung", "Betrag")):
+        # The row is drawn anew when a value is saved: an element found before may be gone, so
+        # each field is looked up again, and once more when the tree no longer knows it.
+        for attempt in range(3):
+            _, entries = ui.await_value(f"the fields of {filename!r}", lambda: row_fields(window, filename),
+                                        window.timeout, window.describe)
+            try:
+                type_into(window, entries[index], text, f"{what} of {filename!r}")
+                break
+            except GLib.Error:
+                if attempt == 2:
+                    raise
     ui.xdotool("key", "Tab")  # leaving the last field commits it
 
 
