@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "../support/piped_process.hpp"
+
 namespace quorvel::testing {
 
 struct Finished {
@@ -27,36 +29,12 @@ struct Finished {
 
 inline Finished run_process(const std::string& program, const std::map<std::string, std::string>& env,
                             const std::string& input, std::chrono::seconds limit = std::chrono::seconds(30)) {
-  signal(SIGPIPE, SIG_IGN);  // a child that stops reading must fail our write, not end the test
-  int in_pipe[2], out_pipe[2], err_pipe[2];
-  if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) {
-    throw std::runtime_error("pipe failed");
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
-
-  std::vector<std::string> env_text;
-  for (const auto& [k, v] : env) env_text.push_back(k + "=" + v);
-  std::vector<char*> envp;
-  for (auto& e : env_text) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string program_copy = program;
-  char* argv[] = {program_copy.data(), nullptr};
-
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(in_pipe[0]);
-  close(out_pipe[1]);
-  close(err_pipe[1]);
-  if (spawned != 0) throw std::runtime_error("cannot start " + program);
+  const PipedProcess process = spawn_piped(program, env);
+  const pid_t pid = process.pid;
 
   Finished result;
   std::size_t written = 0;
-  int to_child = in_pipe[1];
+  int to_child = process.in;
   if (input.empty()) {
     close(to_child);
     to_child = -1;
@@ -69,8 +47,8 @@ inline Finished run_process(const std::string& program, const std::map<std::stri
       kill(pid, SIGKILL);
       break;
     }
-    pollfd fds[3] = {{out_open ? out_pipe[0] : -1, POLLIN, 0},
-                     {err_open ? err_pipe[0] : -1, POLLIN, 0},
+    pollfd fds[3] = {{out_open ? process.out : -1, POLLIN, 0},
+                     {err_open ? process.err : -1, POLLIN, 0},
                      {to_child, POLLOUT, 0}};
     if (poll(fds, 3, static_cast<int>(left.count())) < 0) continue;
     char buffer[65536];
@@ -94,8 +72,8 @@ inline Finished run_process(const std::string& program, const std::map<std::stri
     }
   }
   if (to_child >= 0) close(to_child);
-  close(out_pipe[0]);
-  close(err_pipe[0]);
+  close(process.out);
+  close(process.err);
   int status = 0;
   waitpid(pid, &status, 0);
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -107,31 +85,10 @@ inline Finished run_process(const std::string& program, const std::map<std::stri
 class RunningProcess {
  public:
   RunningProcess(const std::string& program, const std::map<std::string, std::string>& env) {
-    signal(SIGPIPE, SIG_IGN);
-    int in_pipe[2], out_pipe[2], err_pipe[2];
-    if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) {
-      throw std::runtime_error("pipe failed");
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
-    std::vector<std::string> env_text;
-    for (const auto& [k, v] : env) env_text.push_back(k + "=" + v);
-    std::vector<char*> envp;
-    for (auto& e : env_text) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string program_copy = program;
-    char* argv[] = {program_copy.data(), nullptr};
-    const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(in_pipe[0]);
-    close(out_pipe[1]);
-    close(err_pipe[1]);
-    if (spawned != 0) throw std::runtime_error("cannot start " + program);
-    input_ = in_pipe[1];
-    collector_ = std::thread([this, out = out_pipe[0], err = err_pipe[0]] { collect(out, err); });
+    const PipedProcess process = spawn_piped(program, env);
+    pid_ = process.pid;
+          input_ = process.in;
+    collector_ = std::thread([this, out = process.out, err = process.err] { collect(out, err); });
   }
   ~RunningProcess() {
     if (collector_.joinable()) finish(std::chrono::seconds(5));

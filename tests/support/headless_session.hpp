@@ -16,37 +16,18 @@
 #include <string>
 #include <vector>
 
+#include "piped_process.hpp"
+
 namespace quorvel::testing {
 
 class HeadlessSession {
  public:
   HeadlessSession(const std::string& program, const std::map<std::string, std::string>& env) {
-    signal(SIGPIPE, SIG_IGN);
-    int in[2], out[2], err[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
-      throw std::runtime_error("pipe failed");
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    std::vector<std::string> env_text;
-    for (const auto& [k, v] : env) env_text.push_back(k + "=" + v);
-    std::vector<char*> envp;
-    for (auto& e : env_text) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string program_copy = program;
-    char* argv[] = {program_copy.data(), nullptr};
-    const int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    to_ = in[1];
-    from_ = out[0];
-    err_ = err[0];
-    if (rc != 0) throw std::runtime_error("cannot start " + program);
+    const PipedProcess process = spawn_piped(program, env);
+    pid_ = process.pid;
+    to_ = process.in;
+    from_ = process.out;
+    err_ = process.err;
   }
   ~HeadlessSession() {
     if (to_ >= 0) close(to_);
