@@ -13,10 +13,18 @@ node --input-type=module -e '
   for (let tick = 0; tick < 8; tick++) console.log(JSON.stringify(make_frame({ ...HEAVY, tick })));
 ' "$root/frontend/tests/fixtures/gateway_frame.mjs" >"$work/frames.jsonl"
 export HOME="$work" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config"
-timeout 300 "$root/tests/window/session.sh" "$build/bench/page/gateway_page_bench" "$work/frames.jsonl" >"$work/report.json"
+timeout 300 "$root/tests/window/session.sh" "$build/bench/page/gateway_page_bench" "$work/frames.jsonl" "$work/report.json"
+if [ ! -s "$work/report.json" ]; then
+  echo "gateway_frame_window: the page sent no report" >&2
+  exit 1
+fi
 node --input-type=module -e '
   import { readFileSync } from "node:fs";
-  const report = JSON.parse(readFileSync(process.argv[1], "utf8").trim().split("\n").at(-1));
+  const report = JSON.parse(readFileSync(process.argv[1], "utf8"));
+  if (report.error) {
+    console.error(`the probe failed: ${report.error}`);
+    process.exit(1);
+  }
   console.log(`heavy frame in the real window (WebKitGTK), ms per frame`);
   for (const [view, times] of Object.entries(report)) {
     times.sort((a, b) => a - b);

@@ -21,7 +21,7 @@
   const button = (text) =>
     [...document.querySelectorAll("nav button")].find((b) => b.textContent.trim() === text);
 
-  addEventListener("load", async () => {
+  const run = async () => {
     const form = await until(() => document.querySelector("form.login"));
     for (const [input, value] of [[form.querySelectorAll("input")[0], "bench"], [form.querySelectorAll("input")[1], "bench"]]) {
       input.value = value;
@@ -50,6 +50,13 @@
       }
       report[path.join(" · ")] = times;
     }
-    await host.core.invoke("bench_report", { report: JSON.stringify(report) });
-  });
+    return report;
+  };
+  // A probe that cannot go on says why, rather than leaving the window waiting for the time-out.
+  addEventListener("load", () =>
+    run().then(
+      (report) => host.core.invoke("bench_report", { report: JSON.stringify(report) }),
+      (thrown) => host.core.invoke("bench_report", { report: JSON.stringify({ error: String(thrown) }) }),
+    ),
+  );
 })();
