@@ -51,8 +51,8 @@ int main(int argc, char** argv) {
     } else if (command == "bestellungen_list") {
       reply({true, list});
     } else if (command == "bench_report") {
-      const auto* value = std::get_if<wire::Value>(&args);
-      const auto* report = value ? value->find("report") : nullptr;
+      const wire::Value value = app::arguments_value(args);
+      const auto* report = value.find("report");
       std::cout << (report && report->is_string() ? report->as_string() : std::string("{}")) << std::endl;
       std::fflush(nullptr);
       std::_Exit(0);

@@ -23,8 +23,8 @@ int main() {
   const auto program = desktop::window_dispatcher(app::Dispatcher(app, commands::registry()));
   desktop::Dispatcher dispatcher = [program](std::string command, app::InvokeArguments args, shell::Reply reply) {
     if (command == "particles_report") {
-      const auto* value = std::get_if<wire::Value>(&args);
-      const auto* report = value ? value->find("report") : nullptr;
+      const wire::Value value = app::arguments_value(args);
+      const auto* report = value.find("report");
       std::cout << "PARTICLES " << (report && report->is_string() ? report->as_string() : "{}") << std::endl;
       reply({true, "null"});
       return true;
