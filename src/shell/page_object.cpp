@@ -1,5 +1,7 @@
 #include "shell/page_object.hpp"
 
+#include "shell/call.hpp"
+
 namespace quorvel::shell {
 namespace {
 
@@ -42,7 +44,15 @@ constexpr std::string_view script = R"JS((() => {
       return Promise.reject(text_of(thrown));
     }
     return Promise.resolve(sent).then(
-      (answer) => {
+      (reply) => {
+        // The shell answers with the JSON text of {ok, value}.
+        if (typeof reply !== "string") throw "Command " + command + " ended without an answer";
+        let answer;
+        try {
+          answer = JSON.parse(reply);
+        } catch {
+          throw @INVALID_ANSWER@;
+        }
         if (answer && answer.ok === true) return answer.value;
         if (answer && answer.ok === false) throw answer.value;
         throw "Command " + command + " ended without an answer";
@@ -104,6 +114,7 @@ std::string page_object_script(std::string_view token) {
   replace_all(out, "@HANDLER@", message_handler_name);
   replace_all(out, "@TOKEN@", token);
   replace_all(out, "@EVENT_FUNCTION@", event_function_name);
+  replace_all(out, "@INVALID_ANSWER@", json_string(invalid_answer_text));
   return out;
 }
 

@@ -39,15 +39,19 @@ class PendingReply {
   bool claim() { return !answered_.exchange(true); }
 
   void send(const Answer& answer) {
-    // The page object unpacks {ok, value} and settles its promise with the plain value.
-    const std::string envelope =
-        std::string("{\"ok\":") + (answer.ok ? "true" : "false") + ",\"value\":" + answer.json + "}";
-    JSCValue* value = jsc_value_new_from_json(context_, envelope.c_str());
-    if (!value || jsc_context_get_exception(context_)) {
-      jsc_context_clear_exception(context_);
-      if (value) g_object_unref(value);
-      value = jsc_value_new_from_json(context_, "{\"ok\":false,\"value\":\"the command answered with invalid JSON\"}");
+    // The answer crosses to the page as one string, the envelope {ok, value} as JSON text, which
+    // the page object parses and unpacks. A string is copied in one piece; a value built here
+    // would be copied member by member, which costs far more than the parse for a long list.
+    std::string envelope;
+    envelope.reserve(answer.json.size() + 24);
+    envelope.append(answer.ok ? "{\"ok\":true,\"value\":" : "{\"ok\":false,\"value\":").append(answer.json).append("}");
+    if (!g_utf8_validate(envelope.data(), static_cast<gssize>(envelope.size()), nullptr)) {
+      envelope = std::string("{\"ok\":false,\"value\":") + json_string(invalid_answer_text) + "}";
     }
+    // The bytes are read into the string value at once, while `envelope` still lives.
+    GBytes* bytes = g_bytes_new_static(envelope.data(), envelope.size());
+    JSCValue* value = jsc_value_new_string_from_bytes(context_, bytes);
+    g_bytes_unref(bytes);
     webkit_script_message_reply_return_value(reply_, value);
     g_object_unref(value);
   }

@@ -43,6 +43,12 @@ int main() {
       } else {
         reply({true, wire::write_value(app::arguments_value(args))});
       }
+    } else if (command == "smoke_answer") {
+      // Answers with the text it is given as it is, valid JSON or not; "\xff" stands for a byte
+      // that is no UTF-8.
+      std::string json = text_member(args, "json");
+      for (size_t at = json.find("\\xff"); at != std::string::npos; at = json.find("\\xff", at)) json.replace(at, 4, "\xff");
+      reply({text_member(args, "as") != "rejection", json});
     } else if (command == "smoke_emit") {
       std::thread([events, event = text_member(args, "event"), payload = text_member(args, "payload")] {
         events->emit(event, payload);

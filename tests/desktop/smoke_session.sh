@@ -81,7 +81,14 @@ const expected = {
   event: { event: "smoke:ping", payload: "from a worker \u2713 </script>\"'\u2028${x}" },
   listeners: { kept: 2, dropped: 1 },
   unhashed_ran: false,
-  raw: { ok: false, value: "Command current_user not allowed by ACL" },
+  answers: {
+    rejected_object: { rejected: { code: 7, text: "nein \u2028" } },
+    not_json: { rejected: "the command answered with invalid JSON" },
+    trailing: { rejected: "the command answered with invalid JSON" },
+    not_utf8: { rejected: "the command answered with invalid JSON" },
+  },
+  long_answer_equal: true,
+  raw: '{"ok":false,"value":"Command current_user not allowed by ACL"}',
   location: "quorvel://localhost/index.html",
 };
 let failed = false;

@@ -26,6 +26,17 @@ window.smoke_run = async () => {
     report.echo = await settle(
       host.core.invoke("smoke_echo", { list: [1, -2, 1.5, "ü\"\n", null, true], nested: { k: { deep: [] } }, gone: undefined, f() {} }));
     report.bytes = await settle(host.core.invoke("smoke_echo", new Uint8Array([1, 2, 255])));
+    // Answers cross as text: a rejection keeps its value whole, an answer that is no JSON (or no
+    // UTF-8) rejects with a text, and a long list arrives equal to what was sent.
+    report.answers = {
+      rejected_object: await settle(host.core.invoke("smoke_answer", { json: '{"code":7,"text":"nein \u2028"}', as: "rejection" })),
+      not_json: await settle(host.core.invoke("smoke_answer", { json: '{"a":' })),
+      trailing: await settle(host.core.invoke("smoke_answer", { json: "[1] 2" })),
+      not_utf8: await settle(host.core.invoke("smoke_answer", { json: '"a\\xffb"' })),
+    };
+    const long_list = Array.from({ length: 5000 }, (_, i) => ({ id: i, text: `Bestellung ü ${i}`, cents: -i * 7 }));
+    const long_answer = await host.core.invoke("smoke_answer", { json: JSON.stringify(long_list) });
+    report.long_answer_equal = JSON.stringify(long_answer) === JSON.stringify(long_list);
     // Arguments that are no JSON reject with a text, not an Error object.
     const cyclic = {};
     cyclic.self = cyclic;
