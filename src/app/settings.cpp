@@ -124,6 +124,41 @@ LoadedSettings load_settings(const platform::Environment& env, const std::option
   return loaded;
 }
 
+bool is_set(const Settings& settings, std::string_view name) {
+  const Entry* entry = find_entry(name);
+  if (entry == nullptr) return false;
+  return std::visit(
+      [&](auto target) {
+        using T = decltype(target);
+        if constexpr (std::is_same_v<T, Port>) {
+          return true;
+        } else {
+          return !(settings.*target).empty();
+        }
+      },
+      entry->target);
+}
+
+std::vector<std::string_view> unset_settings(const Settings& settings, std::span<const std::string_view> names) {
+  std::vector<std::string_view> unset;
+  for (const auto name : names) {
+    if (!is_set(settings, name)) unset.push_back(name);
+  }
+  return unset;
+}
+
+std::vector<std::string> settings_report(const LoadedSettings& loaded) {
+  std::vector<std::string> lines = loaded.problems;
+  for (const auto name : unset_settings(loaded.settings, kRequiredSettings)) {
+    lines.push_back(std::string(name) + " is not set (environment or settings.conf); signing in needs it");
+  }
+  return lines;
+}
+
+std::string not_set_text(std::string_view name) {
+  return std::string(name) + " ist nicht gesetzt (Umgebung oder settings.conf)";
+}
+
 LoadedSettings load_process_settings() {
   const auto env = platform::process_environment();
   const auto folder = platform::config_folder(env);

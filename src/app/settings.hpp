@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/secret_text.hpp"
@@ -45,5 +47,25 @@ LoadedSettings load_settings(const platform::Environment& env, const std::option
 
 // The settings of this process: its environment over the file in its configuration folder.
 LoadedSettings load_process_settings();
+
+// The settings a sign-in cannot do without: the identity server's URL and address, the
+// application key and the accounting service's URL.
+inline constexpr std::string_view kIdentitySettings[] = {"QUORVEL_MIRAVEX_URL", "QUORVEL_MIRAVEX_ADDR", "QUORVEL_APP_KEY"};
+inline constexpr std::string_view kRequiredSettings[] = {"QUORVEL_MIRAVEX_URL", "QUORVEL_MIRAVEX_ADDR", "QUORVEL_APP_KEY",
+                                                         "QUORVEL_SOLVARIN_URL"};
+
+// Whether the setting `name` has a value (a port always has one).
+bool is_set(const Settings& settings, std::string_view name);
+
+// The names of `names` that have no value, in their order.
+std::vector<std::string_view> unset_settings(const Settings& settings, std::span<const std::string_view> names);
+
+// Every line the start reports about the settings: the problems, then each required setting that
+// has no value, by name.
+std::vector<std::string> settings_report(const LoadedSettings& loaded);
+
+// What a command that needs the setting `name` says when it has no value, e.g.
+// "QUORVEL_MIRAVEX_ADDR ist nicht gesetzt (Umgebung oder settings.conf)". Names, never values.
+std::string not_set_text(std::string_view name);
 
 }  // namespace quorvel::app

@@ -67,6 +67,9 @@ std::string AccountingClient::url(Backend backend, std::string_view path) const 
 }
 
 Result<std::string, AuthError> AccountingClient::fetch_server_pubkey(Backend backend) const {
+  // Every exchange starts here: the log-in and each sealed request need the server's key first.
+  const auto& unusable = backend == Backend::Orbentis ? endpoints_.orbentis_unusable : endpoints_.solvarin_unusable;
+  if (!unusable.empty()) return Err{AuthError::transport(unusable)};
   if (auto cached = slots_.cached_server_key(backend)) return std::move(*cached);
 
   auto client = backend_client();

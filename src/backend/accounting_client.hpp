@@ -29,6 +29,10 @@ struct BackendEndpoints {
   std::string solvarin_url;
   // A PEM file of trust anchors added to the built-in ones (tests and local development only).
   std::string extra_anchor_file;
+  // When not empty: why that back end cannot be reached (its URL is not given); its requests fail
+  // with it as a Transport error.
+  std::string orbentis_unusable;
+  std::string solvarin_unusable;
 };
 
 // What a download brought: the whole file, written into a file in progress in the Downloads

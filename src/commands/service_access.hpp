@@ -3,6 +3,7 @@
 // command call.
 
 #include "app/app_handle.hpp"
+#include "app/settings.hpp"
 #include "backend/accounting_client.hpp"
 #include "identity/identity_client.hpp"
 
@@ -10,13 +11,19 @@ namespace quorvel::commands {
 
 inline identity::IdentityConfig identity_config(const app::AppHandle& app) {
   const auto& s = app.settings();
-  return {s.miravex_url, s.miravex_addr, s.miravex_port, std::string(s.app_key.reveal()), s.extra_ca};
+  const auto unset = app::unset_settings(s, app::kIdentitySettings);
+  return {s.miravex_url, s.miravex_addr, s.miravex_port, std::string(s.app_key.reveal()), s.extra_ca,
+          unset.empty() ? std::string() : app::not_set_text(unset.front())};
 }
 
 // Over the process-wide session slots.
 inline backend::AccountingClient accounting_client(const app::AppHandle& app) {
   const auto& s = app.settings();
-  return backend::AccountingClient({s.orbentis_url, s.solvarin_url, s.extra_ca});
+  const auto unset_text = [&](std::string_view name) {
+    return app::is_set(s, name) ? std::string() : app::not_set_text(name);
+  };
+  return backend::AccountingClient({s.orbentis_url, s.solvarin_url, s.extra_ca, unset_text("QUORVEL_ORBENTIS_URL"),
+                                    unset_text("QUORVEL_SOLVARIN_URL")});
 }
 
 }  // namespace quorvel::commands

@@ -19,7 +19,7 @@ int run() {
   // Registration, in order: the session state (empty) with the settings and the event sink the
   // commands emit through, then the command dispatcher; the setup hook is handed over below.
   auto loaded = app::load_process_settings();
-  for (const auto& problem : loaded.problems) std::cerr << "quorvel: " << problem << std::endl;
+  for (const auto& problem : app::settings_report(loaded)) std::cerr << "quorvel: " << problem << std::endl;
   auto events = std::make_shared<ShellEventSink>();
   app::AppHandle app(std::move(loaded.settings), events);
   app::Dispatcher dispatcher(app, commands::registry());

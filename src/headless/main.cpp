@@ -27,7 +27,7 @@ int main() {
   std::signal(SIGPIPE, SIG_IGN);
 
   auto loaded = app::load_process_settings();
-  for (const auto& problem : loaded.problems) std::fprintf(stderr, "quorvel-headless: %s\n", problem.c_str());
+  for (const auto& problem : app::settings_report(loaded)) std::fprintf(stderr, "quorvel-headless: %s\n", problem.c_str());
 
   auto out = std::make_shared<headless::LineOutput>(stdout);
   app::AppHandle app(std::move(loaded.settings), std::make_shared<headless::EventLines>(out));

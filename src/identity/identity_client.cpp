@@ -30,6 +30,7 @@ Result<net::HttpsClient, AuthError> build(Result<net::ClientOptions, AuthError> 
 }  // namespace
 
 Result<net::ClientOptions, AuthError> identity_client_options(const IdentityConfig& config) {
+  if (!config.unusable.empty()) return Err{AuthError::transport(config.unusable)};
   auto address = net::parse_socket_address(config.fixed_address + ":" + std::to_string(config.port));
   if (!address) return Err{AuthError::transport(std::move(address).error())};
   std::string host = host_of(config.base_url);

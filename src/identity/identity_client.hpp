@@ -19,9 +19,13 @@ struct IdentityConfig {
   std::uint16_t port = 443;   // of the fixed address; only tests and the local stack change it
   std::string app_key;        // sent as X-Quorvel-Key; a secret
   std::string extra_ca;       // a PEM file of extra trust anchors; empty: none
+  // When not empty: why the settings cannot be used (one that must be given is not); every client
+  // fails with it as a Transport error.
+  std::string unusable;
 };
 
-// The builder common to both clients. Fails with Transport when the address does not parse
+// The builder common to both clients. Fails with Transport when the config is unusable, when the
+// address does not parse
 // ("invalid socket address syntax") or the base URL names no host.
 Result<net::ClientOptions, AuthError> identity_client_options(const IdentityConfig& config);
 

@@ -102,6 +102,24 @@ TEST_F(SettingsFile, ProblemsNameTheSettingOrLineButNeverAValue) {
   EXPECT_EQ(loaded.settings.app_key.reveal(), "sekret-four");
 }
 
+TEST(RequiredSettings, EachOneWithoutValueIsReportedByNameOnly) {
+  const std::map<std::string, std::string> complete = {
+      {"QUORVEL_MIRAVEX_URL", "https://miravex.test"}, {"QUORVEL_MIRAVEX_ADDR", "203.0.113.7"},
+      {"QUORVEL_APP_KEY", "sekret-4711"},              {"QUORVEL_SOLVARIN_URL", "https://solvarin.test"},
+  };
+  for (const auto& [name, value] : complete) {
+    auto env = complete;
+    env[name] = "";  // empty counts as not given
+    const auto loaded = load_settings(platform::fixed_environment(env), std::nullopt);
+    EXPECT_EQ(settings_report(loaded), std::vector<std::string>{name + " is not set (environment or settings.conf); signing in needs it"});
+  }
+  EXPECT_TRUE(settings_report(load_settings(platform::fixed_environment(complete), std::nullopt)).empty());
+  EXPECT_EQ(unset_settings(Settings{}, kRequiredSettings),
+            (std::vector<std::string_view>{"QUORVEL_MIRAVEX_URL", "QUORVEL_MIRAVEX_ADDR", "QUORVEL_APP_KEY",
+                                           "QUORVEL_SOLVARIN_URL"}));
+  EXPECT_EQ(not_set_text("QUORVEL_MIRAVEX_ADDR"), "QUORVEL_MIRAVEX_ADDR ist nicht gesetzt (Umgebung oder settings.conf)");
+}
+
 TEST(SecretText, CopiesAndMovesKeepTheTextWhereItBelongs) {
   SecretText a("key-1");
   SecretText b = a;

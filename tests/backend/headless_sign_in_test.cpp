@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "accounting_peer.hpp"
 #include "headless_session.hpp"
@@ -52,6 +54,66 @@ TEST(HeadlessSignIn, LoginCurrentUserLogout) {
   const auto log = accounting.log();
   EXPECT_EQ(backend::testing::count_requests(log, "POST", "/auth/login"), 1);
   fs::remove_all(home);
+}
+
+// Whatever a sign-in cannot do without is named at start (once, by name) and by the command that
+// needs it; no value ever shows, and no parser's message stands in for the missing setting.
+TEST(HeadlessSignIn, MissingSettingsAreNamedAtStartAndByTheCommand) {
+  auto identity = testing::PeerProcess::start("tests/peers/identity/server.mjs", {"--pki", testing::test_pki_dir()});
+  backend::testing::AccountingPeer accounting("anna:Geheim-123");
+  const std::map<std::string, std::string> complete = {
+      {"QUORVEL_MIRAVEX_URL", "https://miravex.test"},
+      {"QUORVEL_MIRAVEX_ADDR", "127.0.0.1"},
+      {"QUORVEL_MIRAVEX_PORT", std::to_string(identity.port())},
+      {"QUORVEL_APP_KEY", "qvTestAppKey0123456789-_abcdefghijklmnopqrs"},
+      {"QUORVEL_SOLVARIN_URL", accounting.base_url()},
+      {"QUORVEL_EXTRA_CA", testing::test_pki_dir() + "/ca.pem"},
+  };
+  const std::string required[] = {"QUORVEL_MIRAVEX_URL", "QUORVEL_MIRAVEX_ADDR", "QUORVEL_APP_KEY",
+                                  "QUORVEL_SOLVARIN_URL"};
+  const struct {
+    std::vector<std::string> left_out;
+    std::string login_answer;
+    std::string stderr_also;  // besides the start's line for each setting left out
+  } cases[] = {
+      {{"QUORVEL_MIRAVEX_URL", "QUORVEL_MIRAVEX_ADDR", "QUORVEL_APP_KEY", "QUORVEL_SOLVARIN_URL"},
+       R"j({"id":1,"err":"Netzwerk-/TLS-Fehler: QUORVEL_MIRAVEX_URL ist nicht gesetzt (Umgebung oder settings.conf)"})j",
+       ""},
+      {{"QUORVEL_MIRAVEX_ADDR"},
+       R"j({"id":1,"err":"Netzwerk-/TLS-Fehler: QUORVEL_MIRAVEX_ADDR ist nicht gesetzt (Umgebung oder settings.conf)"})j",
+       ""},
+      {{"QUORVEL_APP_KEY"},
+       R"j({"id":1,"err":"Netzwerk-/TLS-Fehler: QUORVEL_APP_KEY ist nicht gesetzt (Umgebung oder settings.conf)"})j",
+       ""},
+      // The accounting service's log-in failing leaves the sign-in standing, with its line.
+      {{"QUORVEL_SOLVARIN_URL"},
+       R"j({"id":1,"ok":{"username":"Anna","groups":["staff","netz"]}})j",
+       R"j(Solvarin-Login (Auslagen/Bestellungen) fehlgeschlagen: Transport("QUORVEL_SOLVARIN_URL ist nicht gesetzt (Umgebung oder settings.conf)"))j"},
+  };
+  for (const auto& c : cases) {
+    const fs::path home = fs::temp_directory_path() / ("quorvel-missing-settings-" + std::to_string(getpid()));
+    fs::remove_all(home);
+    fs::create_directories(home);
+    std::map<std::string, std::string> env = complete;
+    for (const auto& name : c.left_out) env.erase(name);
+    env["PATH"] = "/usr/bin:/bin";
+    env["HOME"] = home.string();
+    testing::HeadlessSession session(QUORVEL_HEADLESS, env);
+    EXPECT_EQ(session.call(1, "login", R"({"username":"anna","password":"Geheim-123"})"), c.login_answer);
+    const std::string err = session.finish();
+    fs::remove_all(home);
+
+    for (const auto& name : required) {
+      const bool left_out = std::find(c.left_out.begin(), c.left_out.end(), name) != c.left_out.end();
+      const std::string line = "quorvel-headless: " + name + " is not set (environment or settings.conf)";
+      std::size_t count = 0;
+      for (auto at = err.find(line); at != std::string::npos; at = err.find(line, at + 1)) ++count;
+      EXPECT_EQ(count, left_out ? 1u : 0u) << name << " in\n" << err;
+    }
+    if (!c.stderr_also.empty()) EXPECT_NE(err.find(c.stderr_also), std::string::npos) << err;
+    EXPECT_EQ(err.find("qvTestAppKey"), std::string::npos) << "a value on standard error";
+    EXPECT_EQ(err.find("invalid"), std::string::npos) << err;
+  }
 }
 
 }  // namespace

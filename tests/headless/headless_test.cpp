@@ -37,7 +37,11 @@ TEST(Headless, AnswersEachRequestWithItsIdAndRefusesUnknownNames) {
       "{\"id\":9,\"cmd\":\"plugin:event|listen\",\"args\":{}}\n";
   const auto run = run_process(QUORVEL_HEADLESS, bare_env(), input);
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.err, "");
+  // Nothing on standard error but the start's note of each setting a sign-in needs.
+  std::istringstream err(run.err);
+  for (std::string line; std::getline(err, line);) {
+    EXPECT_NE(line.find(" is not set (environment or settings.conf)"), std::string::npos) << line;
+  }
   const std::vector<std::string> expected = {
       R"({"id":1,"ok":null})",
       R"({"id":"two","ok":null})",
