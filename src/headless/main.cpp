@@ -17,12 +17,17 @@
 #include "headless/host.hpp"
 #include "headless/input_lines.hpp"
 #include "headless/line_output.hpp"
+#include "net/library_start.hpp"
 #include "platform/private_memory.hpp"
 
 int main() {
   using namespace quorvel;
   platform::keep_memory_private();
   crypto::reserve_secret_memory();
+  if (!net::start_tls_libraries()) {
+    std::fprintf(stderr, "quorvel-headless: libcurl/OpenSSL could not be set up\n");
+    return 1;
+  }
   // A reader that goes away must not kill us in the middle of an answer.
   std::signal(SIGPIPE, SIG_IGN);
 

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "net/library_start.hpp"
 #include "net/media_type.hpp"
 #include "net/reply_limits.hpp"
 #include "net/trust_anchors.hpp"
@@ -21,11 +22,6 @@
 namespace quorvel::net {
 
 namespace {
-
-void init_curl_once() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct EasyDeleter {
   void operator()(CURL* h) const { curl_easy_cleanup(h); }
@@ -254,7 +250,8 @@ CURLcode on_ssl_context(CURL*, void* ssl_ctx, void* anchor_set) {
 }  // namespace
 
 Result<HttpsClient, std::string> HttpsClient::build(ClientOptions options) {
-  init_curl_once();
+  // The programs start the libraries first thing; this covers callers that do not (tests, tools).
+  if (!start_tls_libraries()) return Err{std::string("libcurl/OpenSSL konnten nicht gestartet werden")};
   AnchorSet anchors;
   if (options.tls.base == TrustBase::system_store) {
     // The store is read by OpenSSL per connection (see on_ssl_context).
