@@ -46,6 +46,16 @@ std::optional<std::string_view> raw_member(std::string_view object, std::string_
   }
 }
 
+// The id's JSON text when memory ran out before the line was read through: found by the lexer
+// alone, which asks for no memory for a key as short as "id"; "null" when it cannot be found.
+std::string_view id_without_memory(std::string_view line) noexcept {
+  try {
+    return raw_member(line, "id").value_or("null");
+  } catch (...) {
+    return "null";
+  }
+}
+
 // A request line: an object whose "args" member is read as call arguments (byte arrays packed,
 // so that a file of many megabytes costs a byte per byte), every other member as a free value.
 struct RequestLine {
@@ -130,7 +140,9 @@ void Host::handle_line(std::string_view line) noexcept {
     }
     answer(id_json, app::not_found_reply(name));
   } catch (...) {
-    // Memory ran out before the request reached the dispatcher: it is answered here, and only here.
+    // Memory ran out before the request reached the dispatcher: it is answered here, and only here,
+    // under its id whenever the line gives one.
+    if (id_json == "null") id_json = id_without_memory(line);
     write_answer(*out_, id_json, false, kNoMemoryJson);
   }
 }
