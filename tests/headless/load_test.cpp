@@ -7,10 +7,12 @@
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <string_view>
 
 #include "app/runtime.hpp"
 #include "headless/process.hpp"
@@ -67,13 +69,18 @@ std::string logins(int count) {
   return input;
 }
 
-int threads_of(pid_t pid) {
+// A number from /proc/PID/status, e.g. "Threads" or "VmSize" (in kB); -1 once the process is gone.
+long status_value(pid_t pid, std::string_view key) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(status, line);) {
-    if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+    if (line.size() > key.size() && line.compare(0, key.size(), key) == 0 && line[key.size()] == ':') {
+      return std::stol(line.substr(key.size() + 1));
+    }
   }
-  return 0;
+  return -1;
 }
+
+int threads_of(pid_t pid) { return static_cast<int>(std::max(0L, status_value(pid, "Threads"))); }
 
 // Every id from 0 to count-1 answered exactly once, and nothing else on standard output.
 void expect_each_answered_once(const std::string& out, int count) {
@@ -129,33 +136,50 @@ TEST(HeadlessUnderLoad, AFloodOfLoginsToADeadServerQueuesBeyondThePoolAndEveryCa
   expect_each_answered_once(run.out, kCalls);
 }
 
+// The stack a new thread of a program started from here gets: glibc takes the stack limit, or 2 MiB
+// when there is none.
+std::size_t thread_stack_size() {
+  rlimit stack{};
+  if (getrlimit(RLIMIT_STACK, &stack) != 0 || stack.rlim_cur == RLIM_INFINITY) return 2UL << 20;
+  return stack.rlim_cur;
+}
+
 // Sanitizer builds reserve far more address space than the limit allows, so they skip it.
 TEST(HeadlessUnderLoad, UnderAnAddressSpaceLimitEveryCallIsStillAnsweredOnce) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the address-space limit leaves no room for a sanitizer's shadow memory";
 #endif
   constexpr int kCalls = 400;
+  constexpr std::size_t kLimit = 600000UL * 1024;
   DeadServer server;
   RunningProcess headless(QUORVEL_HEADLESS, env_for(server.port()));
   // As `ulimit -v 600000` would, but on the running program, before it reads its first line.
-  const rlimit limit{600000UL * 1024, 600000UL * 1024};
+  const rlimit limit{kLimit, kLimit};
   ASSERT_EQ(prlimit(headless.pid(), RLIMIT_AS, &limit, nullptr), 0);
   headless.write(logins(kCalls));
 
-  // Threads stop being made long before the pool's bound; wait until their number settles.
-  int last = -1;
-  auto steady_since = std::chrono::steady_clock::now();
-  watch_threads(headless.pid(), 30s, [&](int now) {
-    if (now != last) {
-      last = now;
-      steady_since = std::chrono::steady_clock::now();
-    }
-    return now > 1 && std::chrono::steady_clock::now() - steady_since > 1s;
-  });
+  // Each call holds a worker (and its stack) until the server lets go, so the workers fill the
+  // address space long before the pool's bound. Wait until no further worker's stack fits: from
+  // then on every call that comes has to be served by what is there. The time limit only bounds a
+  // hang; the state, not the clock, ends the wait.
+  const std::size_t room_for_a_worker = thread_stack_size() + (1UL << 20);
+  long size_kb = 0;
+  const auto deadline = std::chrono::steady_clock::now() + 120s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    size_kb = status_value(headless.pid(), "VmSize");
+    if (size_kb < 0 || static_cast<std::size_t>(size_kb) * 1024 + room_for_a_worker > kLimit) break;
+    std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_GT(size_kb, 0) << "the program ended while its calls waited:\n" << headless.finish(5s).err;
+  ASSERT_GT(static_cast<std::size_t>(size_kb) * 1024 + room_for_a_worker, kLimit) << "the address space never filled";
+  EXPECT_LT(threads_of(headless.pid()), static_cast<int>(app::Runtime::kMaxWorkers)) << "the pool's bound, not the limit, stopped it";
 
   server.close();
-  const auto run = headless.finish(180s);
-  EXPECT_EQ(run.exit_code, 0) << run.err;
+  int status = 0;
+  const auto run = headless.finish(180s, &status);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status)) : "exit " + std::to_string(WEXITSTATUS(status)))
+      << "\n" << run.err.substr(0, 4000);
   EXPECT_EQ(run.err.find("terminate"), std::string::npos) << run.err;
   expect_each_answered_once(run.out, kCalls);
 }
