@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "headless/process.hpp"
+#include "support/temp_folder.hpp"
 
 namespace quorvel {
 namespace {
@@ -121,25 +122,25 @@ TEST(Headless, EndsWithExitCodeZeroAtTheEndOfInput) {
 }
 
 TEST(Headless, NeverPrintsTheApplicationKey) {
-  const auto home = std::filesystem::temp_directory_path() /
-                    ("quorvel-headless-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-  const auto folder = home / ".config" / "Veltrano" / "Quorvel" / "config";
+  // Each value ends in a tail that nothing else the program may print (paths, names, numbers)
+  // can hold by chance, so finding one means the value leaked, whole or in part.
+  const testing::TempFolder home;
+  const auto folder = home.path() / ".config" / "Veltrano" / "Quorvel" / "config";
   std::filesystem::create_directories(folder);
-  std::ofstream(folder / "settings.conf") << "QUORVEL_APP_KEY=file-sekret-4711\n"
-                                             "QUORVEL_APP_KEY file-sekret-0815\n"
+  std::ofstream(folder / "settings.conf") << "QUORVEL_APP_KEY=file-sekret-Hq4Tz9Wm\n"
+                                             "QUORVEL_APP_KEY file-sekret-Ln7Rb2Xc\n"
                                              "QUORVEL_MIRAVEX_PORT=not-a-port\n";
   auto env = bare_env();
-  env["HOME"] = home.string();
-  env["QUORVEL_APP_KEY"] = "env-sekret-1234";
+  env["HOME"] = home.path().string();
+  env["QUORVEL_APP_KEY"] = "env-sekret-Vd5Kp8Gs";
   const auto run = run_process(QUORVEL_HEADLESS, env, "{\"id\":1,\"cmd\":\"current_user\"}\n");
-  std::filesystem::remove_all(home);
 
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.out, "{\"id\":1,\"ok\":null}\n");
   // The settings problems are reported, by line and name only.
   EXPECT_NE(run.err.find("line 2"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("QUORVEL_MIRAVEX_PORT"), std::string::npos) << run.err;
-  for (const auto* secret : {"sekret", "4711", "0815", "1234"}) {
+  for (const auto* secret : {"sekret", "Hq4Tz9Wm", "Ln7Rb2Xc", "Vd5Kp8Gs"}) {
     EXPECT_EQ(run.out.find(secret), std::string::npos) << secret;
     EXPECT_EQ(run.err.find(secret), std::string::npos) << secret;
   }
