@@ -10,6 +10,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -25,7 +26,6 @@
 #include "crypto/random.hpp"
 #include "orders/order_commands.hpp"
 #include "orders/order_replies.hpp"
-#include "orders/order_requests.hpp"
 #include "peer_process.hpp"
 #include "wire/json_writer.hpp"
 #include "wire/service_replies.hpp"
@@ -114,13 +114,13 @@ BENCHMARK(ListReplyToPageAnswer)->Unit(benchmark::kMillisecond);
 
 void ListCommandAgainstService(benchmark::State& state) {
   auto& s = service();
-  const auto list = orders::envelope_command<orders::ListReq, orders::ListResp>(
-      "bestellungen_list", "/list", &orders::ListResp::bestellungen);
+  const auto rows = orders::order_commands();
+  const auto& list = *std::find_if(rows.begin(), rows.end(), [](const auto& row) { return row.name == "bestellungen_list"; });
   // The dispatcher reads the arguments by the command table.
   const auto args = app::CommandArguments::read(wire::Value(wire::Object{{"archiviert", wire::Value(false)}}),
                                                 *app::find_command("bestellungen_list"));
   for (auto _ : state) {
-    auto answer = list.run(orders::OrderAccess{s.client}, *args);
+    auto answer = list.run(commands::AccountingAccess{s.client}, *args);
     if (!answer) state.SkipWithError(answer.error().c_str());
     benchmark::DoNotOptimize(answer);
   }

@@ -9,10 +9,12 @@
 // Asking for a key or type that the command's table entry does not declare is a programming error
 // (it throws std::logic_error, which ends the task).
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -38,6 +40,18 @@ using ArgumentValue = std::variant<std::string,                     // text
                                    wire::Kontierung,                // kontierung
                                    std::vector<std::uint8_t>,       // bytes
                                    wire::Value>;                    // any
+
+// The ArgumentType whose value is held as `T` (an alternative of ArgumentValue).
+template <class T>
+constexpr ArgumentType argument_type_of() {
+  constexpr auto index = []<std::size_t... I>(std::index_sequence<I...>) {
+    std::size_t found = std::variant_size_v<ArgumentValue>;
+    ((std::is_same_v<T, std::variant_alternative_t<I, ArgumentValue>> ? void(found = I) : void()), ...);
+    return found;
+  }(std::make_index_sequence<std::variant_size_v<ArgumentValue>>{});
+  static_assert(index < std::variant_size_v<ArgumentValue>, "no command argument type holds this type");
+  return static_cast<ArgumentType>(index);
+}
 
 // Reads the argument `spec` of `command`. The error is the complete refusal text
 // ("invalid args `{}` for command `{}`: {}"). A packed byte array read as `bytes` is moved out of

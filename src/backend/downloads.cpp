@@ -52,7 +52,6 @@ Result<std::string, AuthError> download_to_downloads(const AccountingClient& cli
                                                      std::string_view path, std::string_view fallback_name,
                                                      std::string_view default_name,
                                                      const platform::Environment& env) {
-  if (!client.ensure_session(backend)) return Err{AuthError::forbidden()};
   const auto folder = platform::downloads_folder(env);
   auto download = client.download_file(backend, path, folder);
   if (!download) return Err{std::move(download).error()};

@@ -1,6 +1,6 @@
 #pragma once
 // Saving fetched documents into the user's Downloads folder, and the one shape every download
-// command shares: confirm the session, fetch, save, answer the saved path.
+// command shares once its session is confirmed: fetch, save, answer the saved path.
 
 #include <filesystem>
 #include <optional>
@@ -25,7 +25,8 @@ Result<std::string, AuthError> save_to_downloads(std::string_view bytes, const s
 Result<std::string, AuthError> save_download(Download& download, const std::filesystem::path& folder,
                                              std::string_view fallback_name, std::string_view default_name);
 
-// ensure_session (false: Forbidden), download_file into the Downloads folder, save_download.
+// download_file into the Downloads folder, then save_download. The caller has confirmed the
+// session; without a session cookie this is Forbidden before anything is sent.
 Result<std::string, AuthError> download_to_downloads(const AccountingClient& client, Backend backend,
                                                      std::string_view path, std::string_view fallback_name,
                                                      std::string_view default_name,

@@ -1,72 +1,88 @@
 #pragma once
-// Commands of one shape: confirm the accounting session, send one sealed request record, hand
-// the opened reply (or a part of it) to the page. Each such command is a table row, not a
-// function of its own:
+// Accounting commands of one shape, each a row of one generic command: the arguments fill the
+// request record member by member, the record goes sealed to the row's path, the opened reply is
+// read as the reply record, and the page receives it whole, only its one list, or null.
 //
-//   inline constexpr EnvelopeCommand<MonatReq, OpenResp> open_month{
-//       "/api/auslagen/open", [](const app::CommandArguments& a) { return MonatReq{a.u32("jahr"), a.text("monat")}; },
-//       whole_reply<OpenResp>};
+//   envelope_command<StatusReq, MutResp>("bestellungen_status", "/api/modules/bestellungen/status")
+//   envelope_command<EmptyRequest, HistResp>("auslagen_historie", "/api/auslagen/historie", &HistResp::entries)
+//   envelope_command<KopfReq>("auslagen_kopf", "/api/auslagen/kopf", drop_reply)
 //
-//   registry.add("auslagen_open", envelope_command(expenses::open_month));
-//
-// Header-only, so that the area libraries (orders, expenses) can hold their rows without linking
-// the command registry, which links them.
+// Each member of the request record carries the argument of the same name in camelCase (`pos_id`
+// the argument `posId`); a row whose record does not match its command's arguments in the command
+// table, key for key and type for type, is a programming error (std::logic_error) when it is made,
+// that is when the registry is built. The row runs as every accounting command does (session
+// check first); after a 401 the same sealed bytes go once more, and a reply that does not open or
+// read rejects the call with the parser's text.
 
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "app/command_arguments.hpp"
-#include "app/command_registry.hpp"
-#include "backend/accounting_client.hpp"
-#include "commands/service_access.hpp"
-#include "identity/auth_error.hpp"
+#include "commands/accounting_command.hpp"
 #include "wire/record.hpp"
 #include "wire/value.hpp"
 #include "wire/value_reader.hpp"
 
 namespace quorvel::commands {
 
-// A request whose sealed body is the empty object "{}" instead of a record.
-struct EmptyObject {};
+// The request of a command without arguments: the empty object "{}".
+struct EmptyRequest {};
 
-// A reply that must open and be JSON, whatever it holds: `wire::Value`.
-template <class Request, class Reply>
-struct EnvelopeCommand {
-  std::string_view path;  // below the service's base URL, beginning with "/"
-  Request (*request)(const app::CommandArguments& args);
-  app::JsonText (*answer)(const Reply& reply);
+// The last column of a row whose reply must open and be JSON, whatever it holds, and is then
+// dropped: the page receives null.
+struct DropReply {};
+inline constexpr DropReply drop_reply{};
+
+}  // namespace quorvel::commands
+
+namespace quorvel::wire {
+
+template <>
+struct Wire<commands::EmptyRequest> {
+  static constexpr std::string_view name = "EmptyRequest";
+  static constexpr auto members = std::tuple<>{};
 };
 
-// Answers for the rows' last column.
-template <class Reply>
-app::JsonText whole_reply(const Reply& reply) {
-  return {wire::write_json(reply)};
-}
+}  // namespace quorvel::wire
 
-template <class Reply>
-app::JsonText null_answer(const Reply&) {
-  return app::json_null();
-}
-
-inline EmptyObject no_request(const app::CommandArguments&) { return {}; }
-
-// The session check that opens every order and expense command: the Solvarin session confirmed,
-// after at most one silent log-in, or Forbidden.
-inline Result<void, identity::AuthError> require_session(const backend::AccountingClient& client) {
-  if (!client.ensure_session(backend::Backend::Solvarin)) return Err{identity::AuthError::forbidden()};
-  return {};
-}
-
+namespace quorvel::commands {
 namespace detail {
 
+// The argument key of a request member: snake_case to camelCase.
+std::string argument_key(std::string_view member_key);
+
+// Checks the row against the command table; answers the argument keys in member order.
+std::vector<std::string> argument_keys(std::string_view command, const std::vector<std::string_view>& member_keys,
+                                       const std::vector<app::ArgumentType>& member_types);
+
 template <class Request>
-std::string request_json(const Request& request) {
-  if constexpr (std::is_same_v<Request, EmptyObject>) {
-    return "{}";
-  } else {
-    return wire::write_json(request);
-  }
+std::vector<std::string> request_argument_keys(std::string_view command) {
+  std::vector<std::string_view> keys;
+  std::vector<app::ArgumentType> types;
+  std::apply(
+      [&](const auto&... m) {
+        ((keys.push_back(m.key),
+          types.push_back(app::argument_type_of<std::remove_cvref_t<decltype(std::declval<Request>().*(m.field))>>())),
+         ...);
+      },
+      wire::Wire<Request>::members);
+  return argument_keys(command, keys, types);
+}
+
+template <class Request>
+Request request_from(const app::CommandArguments& args, const std::vector<std::string>& keys) {
+  Request request;
+  std::size_t i = 0;
+  std::apply(
+      [&](const auto&... m) {
+        ((request.*(m.field) = args.get<std::remove_cvref_t<decltype(request.*(m.field))>>(keys[i++])), ...);
+      },
+      wire::Wire<Request>::members);
+  return request;
 }
 
 template <class Reply>
@@ -78,26 +94,41 @@ Result<Reply> read_reply(std::string_view text) {
   }
 }
 
-}  // namespace detail
-
-// The row's module operation: the request sent sealed to the row's path, the reply opened and read.
-template <class Request, class Reply>
-Result<Reply, identity::AuthError> send_envelope(const backend::AccountingClient& client,
-                                                 const EnvelopeCommand<Request, Reply>& row, const Request& request) {
-  return client.post_encrypted<Reply>(backend::Backend::Solvarin, row.path, detail::request_json(request),
-                                      [](std::string_view text) { return detail::read_reply<Reply>(text); });
+template <class Request, class Reply, class Answer>
+AccountingCommand make_envelope_command(std::string_view name, std::string path, Answer answer) {
+  auto call = [keys = request_argument_keys<Request>(name), path = std::move(path), answer](
+                  const AccountingAccess& access,
+                  const app::CommandArguments& args) -> Result<app::JsonText, identity::AuthError> {
+    auto reply = access.client.post_encrypted<Reply>(backend::Backend::Solvarin, path,
+                                                     wire::write_json(request_from<Request>(args, keys)),
+                                                     [](std::string_view text) { return read_reply<Reply>(text); });
+    if (!reply) return Err{std::move(reply).error()};
+    return answer(*reply);
+  };
+  return {name, std::move(call)};
 }
 
-// The row as a command function: arguments (already read) -> session check -> request -> answer.
-template <class Request, class Reply>
-app::CommandFunction envelope_command(const EnvelopeCommand<Request, Reply>& row) {
-  return [row](const app::AppHandle& app, const app::CommandArguments& args) -> app::CommandOutcome {
-    const auto client = accounting_client(app);
-    if (auto session = require_session(client); !session) return Err{identity::auth_error_text(session.error())};
-    auto reply = send_envelope(client, row, row.request(args));
-    if (!reply) return Err{identity::auth_error_text(reply.error())};
-    return row.answer(*reply);
-  };
+}  // namespace detail
+
+// A command that answers the reply record whole.
+template <wire::Record Request, wire::Record Reply>
+AccountingCommand envelope_command(std::string_view name, std::string path) {
+  return detail::make_envelope_command<Request, Reply>(
+      name, std::move(path), [](const Reply& reply) { return app::JsonText{wire::write_json(reply)}; });
+}
+
+// A command that answers only the reply's list `member`, as a JSON array.
+template <wire::Record Request, wire::Record Reply, wire::Record Element>
+AccountingCommand envelope_command(std::string_view name, std::string path, std::vector<Element> Reply::*member) {
+  return detail::make_envelope_command<Request, Reply>(
+      name, std::move(path), [member](const Reply& reply) { return app::JsonText{wire::write_json(reply.*member)}; });
+}
+
+// A command whose reply must open and be JSON, and answers null.
+template <wire::Record Request>
+AccountingCommand envelope_command(std::string_view name, std::string path, DropReply) {
+  return detail::make_envelope_command<Request, wire::Value>(name, std::move(path),
+                                                             [](const wire::Value&) { return app::json_null(); });
 }
 
 }  // namespace quorvel::commands

@@ -3,26 +3,12 @@
 #include "backend/downloads.hpp"
 #include "backend/percent_encoding.hpp"
 #include "net/status_text.hpp"
-#include "platform/downloads_folder.hpp"
 #include "wire/record.hpp"
 
 namespace quorvel::expenses {
-namespace {
 
 using backend::Backend;
 using backend::encode_path_segment;
-
-// The session was confirmed by the command: fetch, then save under the reply's name or the fallback.
-Result<std::string, AuthError> fetch_and_save(const backend::AccountingClient& client, std::string_view path,
-                                              std::string_view fallback_name, std::string_view default_name,
-                                              const platform::Environment& env) {
-  const auto folder = platform::downloads_folder(env);
-  auto download = client.download_file(Backend::Solvarin, path, folder);
-  if (!download) return Err{std::move(download).error()};
-  return backend::save_download(*download, *folder, fallback_name, default_name);
-}
-
-}  // namespace
 
 Result<UploadResp, AuthError> upload_receipt(const backend::AccountingClient& client, std::uint32_t jahr,
                                              std::string_view monat, std::string_view filename,
@@ -53,7 +39,8 @@ Result<void, AuthError> delete_receipt(const backend::AccountingClient& client, 
 Result<std::string, AuthError> download_receipt(const backend::AccountingClient& client, std::uint64_t beleg_id,
                                                 const platform::Environment& env) {
   const std::string id = std::to_string(beleg_id);
-  return fetch_and_save(client, "/api/auslagen/beleg/" + id + "/download", "beleg-" + id, "beleg", env);
+  return backend::download_to_downloads(client, Backend::Solvarin, "/api/auslagen/beleg/" + id + "/download",
+                                       "beleg-" + id, "beleg", env);
 }
 
 Result<std::string, AuthError> download_report(const backend::AccountingClient& client, std::uint32_t jahr,
@@ -63,7 +50,7 @@ Result<std::string, AuthError> download_report(const backend::AccountingClient& 
   const std::string path = "/api/auslagen/submitted/" + year + "/" + encode_path_segment(monat) + "/" +
                            encode_path_segment(fmt);
   const std::string fallback = "auslagen-" + year + "-" + std::string(monat) + "." + std::string(fmt);
-  return fetch_and_save(client, path, fallback, "auslagen-export", env);
+  return backend::download_to_downloads(client, Backend::Solvarin, path, fallback, "auslagen-export", env);
 }
 
 }  // namespace quorvel::expenses

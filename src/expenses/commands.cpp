@@ -1,64 +1,72 @@
 #include "expenses/commands.hpp"
 
-#include "commands/service_access.hpp"
+#include <string>
+
+#include "commands/envelope_command.hpp"
 #include "expenses/calls.hpp"
+#include "expenses/records.hpp"
 #include "wire/json_writer.hpp"
 
 namespace quorvel::expenses {
 namespace {
 
-// The session check, then the call; an AuthError becomes the page's error text.
-template <class Call>
-app::CommandOutcome with_session(const app::AppHandle& app, Call&& call) {
-  const auto client = commands::accounting_client(app);
-  if (auto session = commands::require_session(client); !session) {
-    return Err{identity::auth_error_text(session.error())};
-  }
-  auto outcome = call(client);
-  if (!outcome) return Err{identity::auth_error_text(outcome.error())};
-  return std::move(outcome).value();
+using commands::AccountingAccess;
+using commands::envelope_command;
+using Answer = Result<app::JsonText, AuthError>;
+
+// auslagen_upload: the new receipt's id, as a number.
+Answer upload(const AccountingAccess& access, const app::CommandArguments& args) {
+  auto reply = upload_receipt(access.client, args.u32("jahr"), args.text("monat"), args.text("filename"),
+                              args.text("contentType"), args.bytes("bytes"));
+  if (!reply) return Err{std::move(reply).error()};
+  app::JsonText answer;
+  wire::append_integer(answer.text, reply->beleg_id);
+  return answer;
 }
 
-app::JsonText path_answer(const std::string& path) {
+// auslagen_delete: null.
+Answer delete_beleg(const AccountingAccess& access, const app::CommandArguments& args) {
+  if (auto deleted = delete_receipt(access.client, args.u64("belegId")); !deleted) return Err{std::move(deleted).error()};
+  return app::json_null();
+}
+
+Answer path_answer(Result<std::string, AuthError> path) {
+  if (!path) return Err{std::move(path).error()};
   app::JsonText answer;
-  wire::append_string(answer.text, path);
+  wire::append_string(answer.text, *path);
   return answer;
+}
+
+// auslagen_beleg_download and auslagen_download: the saved file's path.
+Answer download_beleg(const AccountingAccess& access, const app::CommandArguments& args) {
+  return path_answer(download_receipt(access.client, args.u64("belegId"), access.environment));
+}
+
+Answer download_month(const AccountingAccess& access, const app::CommandArguments& args) {
+  return path_answer(
+      download_report(access.client, args.u32("jahr"), args.text("monat"), args.text("fmt"), access.environment));
 }
 
 }  // namespace
 
-app::CommandOutcome upload(const app::AppHandle& app, const app::CommandArguments& args) {
-  return with_session(app, [&](const backend::AccountingClient& client) -> Result<app::JsonText, AuthError> {
-    auto reply = upload_receipt(client, args.u32("jahr"), args.text("monat"), args.text("filename"),
-                                args.text("contentType"), args.bytes("bytes"));
-    if (!reply) return Err{std::move(reply).error()};
-    app::JsonText answer;
-    wire::append_integer(answer.text, reply->beleg_id);
-    return answer;
-  });
-}
-
-app::CommandOutcome delete_beleg(const app::AppHandle& app, const app::CommandArguments& args) {
-  return with_session(app, [&](const backend::AccountingClient& client) -> Result<app::JsonText, AuthError> {
-    if (auto deleted = delete_receipt(client, args.u64("belegId")); !deleted) return Err{std::move(deleted).error()};
-    return app::json_null();
-  });
-}
-
-app::CommandOutcome download_beleg(const app::AppHandle& app, const app::CommandArguments& args) {
-  return with_session(app, [&](const backend::AccountingClient& client) -> Result<app::JsonText, AuthError> {
-    auto path = download_receipt(client, args.u64("belegId"));
-    if (!path) return Err{std::move(path).error()};
-    return path_answer(*path);
-  });
-}
-
-app::CommandOutcome download_report(const app::AppHandle& app, const app::CommandArguments& args) {
-  return with_session(app, [&](const backend::AccountingClient& client) -> Result<app::JsonText, AuthError> {
-    auto path = expenses::download_report(client, args.u32("jahr"), args.text("monat"), args.text("fmt"));
-    if (!path) return Err{std::move(path).error()};
-    return path_answer(*path);
-  });
+std::vector<commands::AccountingCommand> expense_commands() {
+  using commands::drop_reply;
+  using commands::EmptyRequest;
+  return {
+      // The page gets the history's entries alone, a JSON array.
+      envelope_command<EmptyRequest, HistResp>("auslagen_historie", "/api/auslagen/historie", &HistResp::entries),
+      // The month with its receipts, whole.
+      envelope_command<MonatReq, OpenResp>("auslagen_open", "/api/auslagen/open"),
+      // The month's header fields and the booking of one receipt: the reply must open and be JSON.
+      envelope_command<KopfReq>("auslagen_kopf", "/api/auslagen/kopf", drop_reply),
+      envelope_command<KontierungReq>("auslagen_kontierung", "/api/auslagen/beleg/kontierung", drop_reply),
+      // The outcome whole, also when its status says the month was not sent.
+      envelope_command<MonatReq, SubmitResp>("auslagen_submit", "/api/auslagen/submit"),
+      {"auslagen_upload", upload},
+      {"auslagen_delete", delete_beleg},
+      {"auslagen_beleg_download", download_beleg},
+      {"auslagen_download", download_month},
+  };
 }
 
 }  // namespace quorvel::expenses

@@ -4,11 +4,6 @@
 
 namespace quorvel::orders {
 
-Result<void, AuthError> require_session(const backend::AccountingClient& client) {
-  if (!client.ensure_session(backend::Backend::Solvarin)) return Err{AuthError::forbidden()};
-  return {};
-}
-
 std::string document_path(std::int64_t id, std::string_view art) {
   std::string path(kOrdersPath);
   path += "/dokument?id=";

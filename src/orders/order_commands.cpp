@@ -1,60 +1,55 @@
 #include "orders/order_commands.hpp"
 
-#include <cctype>
-#include <stdexcept>
+#include <string>
 
-#include "app/command_table.hpp"
 #include "backend/downloads.hpp"
+#include "commands/envelope_command.hpp"
+#include "orders/order_calls.hpp"
+#include "orders/order_replies.hpp"
+#include "orders/order_requests.hpp"
 #include "wire/json_writer.hpp"
 
 namespace quorvel::orders {
-namespace detail {
+namespace {
 
-std::string argument_key(std::string_view member_key) {
-  std::string key;
-  bool upper = false;
-  for (const char c : member_key) {
-    if (c == '_') {
-      upper = true;
-      continue;
-    }
-    key.push_back(upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c);
-    upper = false;
-  }
-  return key;
+using commands::AccountingAccess;
+using commands::envelope_command;
+using identity::AuthError;
+
+std::string below_orders(std::string_view suffix) { return std::string(kOrdersPath) + std::string(suffix); }
+
+Result<app::JsonText, AuthError> save_document(const AccountingAccess& access, const app::CommandArguments& args) {
+  const std::int64_t id = args.i64("id");
+  const std::string& art = args.text("art");
+  auto saved = backend::download_to_downloads(access.client, backend::Backend::Solvarin, document_path(id, art),
+                                              document_fallback_name(id, art), kDocumentDefaultName,
+                                              access.environment);
+  if (!saved) return Err{std::move(saved).error()};
+  app::JsonText answer;
+  wire::append_string(answer.text, *saved);
+  return answer;
 }
 
-std::vector<std::string> argument_keys(std::string_view command, const std::vector<std::string_view>& member_keys,
-                                       const std::vector<app::ArgumentType>& member_types) {
-  const auto* spec = app::find_command(command);
-  if (spec == nullptr) throw std::logic_error("no command `" + std::string(command) + "` in the command table");
-  std::vector<std::string> keys;
-  for (const auto member : member_keys) keys.push_back(argument_key(member));
-  bool same = spec->arguments.size() == keys.size();
-  for (std::size_t i = 0; same && i < keys.size(); ++i) {
-    same = spec->arguments[i].key == keys[i] && spec->arguments[i].type == member_types[i];
-  }
-  if (!same) {
-    throw std::logic_error("the request record of `" + std::string(command) + "` does not match its arguments");
-  }
-  return keys;
-}
+}  // namespace
 
-}  // namespace detail
-
-OrderCommand document_command() {
-  auto run = [](const OrderAccess& access, const app::CommandArguments& args) -> app::CommandOutcome {
-    const std::int64_t id = args.i64("id");
-    const std::string& art = args.text("art");
-    auto saved = backend::download_to_downloads(access.client, backend::Backend::Solvarin, document_path(id, art),
-                                                document_fallback_name(id, art), kDocumentDefaultName,
-                                                access.environment);
-    if (!saved) return Err{identity::auth_error_text(saved.error())};
-    std::string json;
-    wire::append_string(json, *saved);
-    return app::JsonText{std::move(json)};
+// Name, request record, path below the orders path, reply record (and the one list of it that the
+// page receives, where it receives only that).
+std::vector<commands::AccountingCommand> order_commands() {
+  return {
+      envelope_command<ListReq, ListResp>("bestellungen_list", below_orders("/list"), &ListResp::bestellungen),
+      envelope_command<CreateReq, MutResp>("bestellungen_create", below_orders("/create")),
+      envelope_command<StatusReq, MutResp>("bestellungen_status", below_orders("/status")),
+      envelope_command<ArchiveReq, MutResp>("bestellungen_archive", below_orders("/archive")),
+      envelope_command<EinsendenReq, MutResp>("bestellungen_einsenden", below_orders("/einsenden")),
+      envelope_command<FieldReq, MutResp>("bestellungen_field", below_orders("/field")),
+      envelope_command<PositionenAddReq, MutResp>("bestellungen_positionen_add", below_orders("/positionen-add")),
+      envelope_command<PositionUpdateReq, MutResp>("bestellungen_position_update", below_orders("/position-update")),
+      envelope_command<PositionDeleteReq, MutResp>("bestellungen_position_delete", below_orders("/position-delete")),
+      envelope_command<IdReq, MutResp>("bestellungen_tracking_refresh", below_orders("/tracking-refresh")),
+      envelope_command<IdReq, AuditResp>("bestellungen_audit", below_orders("/audit"), &AuditResp::eintraege),
+      envelope_command<AdUsersReq, AdUsersResp>("bestellungen_ad_users", below_orders("/ad-users"), &AdUsersResp::users),
+      {"bestellungen_dokument", save_document},
   };
-  return {"bestellungen_dokument", std::move(run)};
 }
 
 }  // namespace quorvel::orders

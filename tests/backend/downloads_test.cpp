@@ -148,8 +148,9 @@ TEST_F(DownloadsFromThePeer, StatusesAndSession) {
   peer_.fault(R"({"path":"/api/test/download/","times":1,"status":401})");
   EXPECT_EQ(fetch().error(), AuthError::forbidden());
   EXPECT_FALSE(fs::exists(downloads()));
-  // A download answers a 401 at once: one session check before it, none after, no resend.
-  EXPECT_EQ(testing::count_requests(peer_.log(), "GET", "/api/session"), 2);
+  // A download answers a 401 at once: no session check (its command made one before), no resend.
+  EXPECT_EQ(testing::count_requests(peer_.log(), "GET", "/api/session"), 0);
+  EXPECT_EQ(testing::count_requests(peer_.log(), "GET", "/api/test/download/42"), 2);
 
   slots_.clear_backend_session(Backend::Solvarin);
   peer_.clear_log();
@@ -197,14 +198,14 @@ TEST_F(DownloadsFromThePeer, PathValuesStayOneSegment) {
     auto saved = fetch(path);
     ASSERT_TRUE(saved) << value;
     const auto log = peer_.log();
-    ASSERT_EQ(log.size(), 2u);
-    EXPECT_EQ(log[1].url, path) << value;
-    EXPECT_EQ(log[1].content_type, std::nullopt);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].url, path) << value;
+    EXPECT_EQ(log[0].content_type, std::nullopt);
   }
   // What a path holds goes out unchanged: no dot segment is squashed on the way.
   peer_.clear_log();
   ASSERT_TRUE(fetch("/api/test/download/x/../y/./z"));
-  EXPECT_EQ(peer_.log().at(1).url, "/api/test/download/x/../y/./z");
+  EXPECT_EQ(peer_.log().at(0).url, "/api/test/download/x/../y/./z");
 }
 
 }  // namespace

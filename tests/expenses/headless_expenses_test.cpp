@@ -337,6 +337,28 @@ TEST_F(ExpenseCommands, DownloadsTakeTheServersNameOrTheirFallback) {
             err("Unerwartete Antwort von Miravex: HTTP 404 Not Found"));
 }
 
+// A session the service has ended is renewed (one silent log-in) before the command sends
+// anything, for the sealed requests and the plain ones alike; none of them sees a 401.
+TEST_F(ExpenseCommands, AnEndedSessionIsRenewedBeforeTheCommandSends) {
+  struct Case {
+    std::string cmd, args, request;
+  };
+  const Case cases[] = {
+      {"auslagen_historie", "{}", "POST /api/auslagen/historie"},
+      {"auslagen_open", R"({"jahr":2026,"monat":"09"})", "POST /api/auslagen/open"},
+      {"auslagen_beleg_download", R"({"belegId":1020})", "GET /api/auslagen/beleg/1020/download"},
+      {"auslagen_delete", R"({"belegId":999999})", "DELETE /api/auslagen/beleg/999999"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cmd);
+    accounting_->order(R"({"op":"expire_sessions"})");
+    const std::string answer = call(c.cmd, c.args);
+    std::vector<std::string> steps;
+    for (const auto& r : log_) steps.push_back(r.method + " " + r.url);
+    EXPECT_EQ(steps, (std::vector<std::string>{"GET /api/session", "POST /auth/login", c.request})) << answer;
+  }
+}
+
 // Without a Solvarin session every one of the nine answers Forbidden before any expense request.
 TEST_F(ExpenseCommands, WithoutASessionEveryCommandIsForbiddenBeforeSending) {
   HeadlessSession signed_out(QUORVEL_HEADLESS, environment(home_ / "signed-out", accounting_->base_url()));

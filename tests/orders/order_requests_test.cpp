@@ -1,10 +1,6 @@
 // The order request bodies, byte for byte as the accounting service receives them.
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
-#include "orders/order_commands.hpp"
-#include "orders/order_replies.hpp"
 #include "orders/order_requests.hpp"
 #include "wire/record_io.hpp"
 
@@ -39,18 +35,6 @@ TEST(OrderRequests, AreWrittenByteForByte) {
       {write_json(AdUsersReq{"mü"}), R"({"q":"mü"})"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.written, c.expected);
-}
-
-// A command row's record must carry exactly its command's arguments, in camelCase, in the table's
-// order and of the table's types.
-TEST(OrderCommandRows, AreCheckedAgainstTheCommandTableWhenMade) {
-  EXPECT_EQ(detail::argument_key("empfaenger_sam"), "empfaengerSam");
-  EXPECT_EQ(detail::argument_key("pos_id"), "posId");
-  EXPECT_EQ(detail::argument_key("id"), "id");
-  EXPECT_NO_THROW((envelope_command<PositionUpdateReq, MutResp>("bestellungen_position_update", "/position-update")));
-  EXPECT_THROW((envelope_command<StatusReq, MutResp>("bestellungen_field", "/field")), std::logic_error);
-  EXPECT_THROW((envelope_command<ArchiveReq, MutResp>("bestellungen_status", "/status")), std::logic_error);
-  EXPECT_THROW((envelope_command<IdReq, MutResp>("bestellungen_nachricht", "/nachricht")), std::logic_error);
 }
 
 }  // namespace
