@@ -393,6 +393,19 @@ describe("realistic frames from the simulated gateway", () => {
     expect(new Set(models.map(topology_key)).size).toBeGreaterThan(1);
   }, 60_000);
 
+  test("its tunnels are the installation's peers: the server's mesh edge is live, the site is up, workers by name", () => {
+    const [text] = generate(1);
+    const model = flow_model(read_gateway_state(text)!);
+    expect(model.server).toMatchObject({ name: "Morrack", up: true });
+    expect(model.site).toMatchObject({ name: "Brenzfeld", up: true });
+    expect(model.listed.map((t) => t.name)).toEqual(["tolk", "vrena", "ysmir"]);
+    expect(model.tunneled.map((g) => g?.label)).toEqual([undefined, "vrena", undefined]);
+    const doc = new DOMParser().parseFromString(flow_svg(model), "image/svg+xml");
+    expect(doc.querySelector('[data-knoten="srv:morrack"]')!.getAttribute("class")).toBe("kn mrv");
+    expect(doc.querySelector('[data-knoten="srv:morrack"] .kn-w')!.textContent).toMatch(/^\d+(\.\d)? kB\/s$/);
+    expect(doc.querySelector('[data-knoten="gw:brez"]')!.getAttribute("class")).toBe("kn vpn");
+  });
+
   test("a hostile frame opens no element and no attribute in the map", () => {
     const [text] = generate(1, { hostile: true });
     const doc = new DOMParser().parseFromString(flow_svg(flow_model(read_gateway_state(text)!)), "image/svg+xml");

@@ -51,6 +51,17 @@ const SERIES = [
 const FIRST_NAMES = ['Anna', 'Bela', 'Carla', 'David', 'Elif', 'Finn', 'Greta', 'Hakan', 'Ines', 'Jonas', 'Katja', 'Lukas', 'Mira', 'Nils', 'Olga', 'Paul'];
 const LAST_NAMES = ['Albrecht', 'Brandt', 'Celik', 'Dorn', 'Engel', 'Fuchs', 'Graf', 'Hahn', 'Iwanow', 'Jung', 'Keller', 'Lang', 'Mohr', 'Neumann', 'Ott', 'Pohl'];
 const DEVICE_KINDS = ['nb', 'pc', 'phone', 'tablet', 'printer', 'tv', 'cam', 'nas', 'ap', 'voip'];
+// The gateway names a tunnel after its peer's address in the tunnel network, the remote site's
+// tunnel after the site: the office server 10.66.0.2, the workers 10.66.0.11 to 10.66.0.13.
+const TUNNELS = [
+  { name: '10.66.0.2', rx: 3.1e5, tx: 1.2e5, up: true },
+  { name: 'Brenzfeld', rx: 4.2e4, tx: 2.0e4, up: true },
+  { name: '10.66.0.11', rx: 1.1e4, tx: 6.0e3, up: true },
+  { name: '10.66.0.12', rx: 8.0e3, tx: 3.0e3, up: false },
+  { name: '10.66.0.13', rx: 2.4e4, tx: 9.0e3, up: true },
+];
+// The office server's guests; one of them is the worker "vrena", which has its own tunnel too.
+const office_host = (kind, i) => (i === 2 ? 'vrena' : `${kind}-morrack-${i}`);
 const DEPARTMENTS = ['Vertrieb', 'Technik', 'Buchhaltung', 'Lager', 'Geschäftsführung'];
 const PRODUCTS = [
   ['Netzteil 65 W', 'Zubehör'], ['USB-C Dock', 'Zubehör'], ['Router R7', 'Netzwerk'], ['Switch 8 Port', 'Netzwerk'],
@@ -205,13 +216,9 @@ export function createNetwork({ seed = 1, now = Math.floor(Date.now() / 1000), p
     events: [],
     total: 1_284_311,
     blocked: 171_902,
-    tunnels: [
-      { name: 'wg-morrack', rx: 3.1e5, tx: 1.2e5, up: true },
-      { name: 'wg-lager', rx: 4.2e4, tx: 2.0e4, up: true },
-      { name: 'wg-homeoffice', rx: 1.1e4, tx: 6.0e3, up: false },
-    ],
+    tunnels: TUNNELS.map((t) => ({ ...t })),
     morrack: Array.from({ length: 9 }, (_, i) => ({
-      ip: `10.30.0.${20 + i}`, host: `${pick(r, DEVICE_KINDS)}-morrack-${i}`, state: i % 4 === 3 ? 'quiet' : 'online',
+      ip: `10.30.0.${20 + i}`, host: office_host(pick(r, DEVICE_KINDS), i), state: i % 4 === 3 ? 'quiet' : 'online',
       rx: r() * 8e4, tx: r() * 2e4,
     })),
     block: BLOCKED.map((d, i) => ({ d, a: i !== 4 })),
