@@ -8,6 +8,7 @@
 #include "app/wipe.hpp"
 #include "crypto/random.hpp"
 #include "shell/dispatch.hpp"
+#include "shell/gl_renderer.hpp"
 #include "shell/js_value.hpp"
 #include "shell/page_object.hpp"
 #include "wire/call_arguments.hpp"
@@ -111,6 +112,18 @@ void open_in_browser(const char* uri) {
                 nullptr, nullptr, nullptr, nullptr);
 }
 
+// Composited pages are drawn through OpenGL. Where OpenGL draws on the CPU, drawing them without
+// compositing is several times faster (the traffic map's particles: from about 10 to 45 frames a
+// second), so such machines turn compositing off; machines with a GPU, or whose renderer cannot
+// be asked, keep WebKit's default. The renderer is asked once per process.
+void choose_acceleration(WebKitSettings* settings) {
+  static const bool software = [] {
+    const auto renderer = gl_renderer();
+    return renderer && is_software_renderer(*renderer);
+  }();
+  if (software) webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+}
+
 }  // namespace
 
 WebWindow::WebWindow(Shell& shell, WebKitWebContext* context, const WindowOptions& options)
@@ -131,6 +144,7 @@ WebWindow::WebWindow(Shell& shell, WebKitWebContext* context, const WindowOption
 
   WebKitSettings* settings = webkit_settings_new_with_settings(
       "enable-developer-extras", FALSE, "javascript-can-open-windows-automatically", FALSE, nullptr);
+  choose_acceleration(settings);
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content,
                                        "settings", settings, nullptr));
   g_object_unref(settings);
