@@ -266,7 +266,9 @@
     }
 
     ctx.globalCompositeOperation = "lighter";
-    ctx.lineCap = "round";
+    // Flat ends: a streak is only a few pixels long, and round (or square) ends cost the
+    // rasterizer nearly twice the time per frame for a difference hardly seen.
+    ctx.lineCap = "butt";
     for (var b = 0; b < NZ_EIMER; b++) eimer_len[b] = 0;
 
     var teile = NZ.teile;
