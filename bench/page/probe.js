@@ -6,7 +6,32 @@
   const host = window.__QUORVEL__;
   const FRAMES = 60;
   const WARM_UP = 10;
-  const VIEWS = [["Übersicht"], ["Netzwerk"], ["Netzwerk", "DHCP"], ["Hosting", "Docker"], ["Shop"], ["Userverwaltung"]];
+  // Each view as the buttons that open it: tab bar, sub-tab bar, third bar.
+  const VIEWS = [
+    ["Übersicht"],
+    ["Netzwerk", "Auswertung"],
+    ["Netzwerk", "DNS", "Status"],
+    ["Netzwerk", "DNS", "Zonen"],
+    ["Netzwerk", "DNS", "Blockliste"],
+    ["Netzwerk", "DHCP", "Clients"],
+    ["Netzwerk", "DHCP", "Vergabe"],
+    ["Netzwerk", "VPN", "Tunnel"],
+    ["Netzwerk", "VPN", "Weiterleitung"],
+    ["Netzwerk", "Flow Chart"],
+    ["Hosting", "Übersicht"],
+    ["Hosting", "Docker"],
+    ["Shop", "Bestellungen"],
+    ["Shop", "Produkte"],
+    ["Shop", "Erfassung"],
+    ["Shop", "DATEV"],
+    ["Tasks"],
+    ["Userverwaltung", "Benutzer"],
+    ["Userverwaltung", "Gruppen"],
+    ["System", "Module"],
+    ["System", "Dienst"],
+    ["System", "Protokoll"],
+  ];
+  const BARS = ["nav.tabs", "nav.sub-tabs", "nav.sub2-tabs"];
   let started = 0;
   let done = null;
   host.event.listen("netz:state", () => {
@@ -18,8 +43,11 @@
       poll();
     });
   const next_paint = () => new Promise((r) => requestAnimationFrame(() => r()));
-  const button = (text) =>
-    [...document.querySelectorAll("nav button")].find((b) => b.textContent.trim() === text);
+  const button = (bar, text) => {
+    const found = [...document.querySelectorAll(`${bar} button`)].find((b) => b.textContent.trim() === text);
+    if (!found) throw new Error(`no button "${text}" in ${bar}`);
+    return found;
+  };
 
   const run = async () => {
     const form = await until(() => document.querySelector("form.login"));
@@ -41,7 +69,7 @@
       });
     const report = {};
     for (const path of VIEWS) {
-      for (const label of path) button(label).click();
+      path.forEach((label, level) => button(BARS[level], label).click());
       const times = [];
       for (let i = 0; i < WARM_UP + FRAMES; i++) {
         const ms = await frame();
