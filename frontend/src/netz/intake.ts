@@ -1,6 +1,6 @@
 import type { Accessor, Setter } from "solid-js";
 import { invoke, listen, type HostEvent } from "../bridge";
-import { read_gateway_state, type GatewayState } from "./gateway_state";
+import { read_gateway_state, StateReuse, type GatewayState } from "./gateway_state";
 
 /** The frame's cells of the gateway stream, as the listeners write them. */
 export interface StreamCells {
@@ -8,10 +8,12 @@ export interface StreamCells {
   frame_count: Accessor<number>;
   set_frame_count: Setter<number>;
   set_stream_error: Setter<string | undefined>;
+  /** What the stream keeps from one frame to the next. */
+  reuse?: StateReuse;
 }
 
 export function on_state_frame(cells: StreamCells, ev: HostEvent): void {
-  const state = read_gateway_state(ev?.payload);
+  const state = read_gateway_state(ev?.payload, cells.reuse);
   if (!state) return;
   // Frame first, then the count: readers of the count may rely on the frame being there.
   cells.set_latest_frame(state);
@@ -29,7 +31,8 @@ export function on_stream_error(cells: StreamCells, ev: HostEvent): void {
  * Subscribes to the stream's two events and starts the stream. The start is queued so that it
  * is sent only after both subscriptions were made and no early frame can be missed.
  */
-export function install_stream_listeners(cells: StreamCells): void {
+export function install_stream_listeners(given: StreamCells): void {
+  const cells: StreamCells = { ...given, reuse: given.reuse ?? new StateReuse() };
   queueMicrotask(() => {
     invoke("start_netz_stream", {}).catch(() => {});
   });

@@ -1,8 +1,9 @@
 // Our JSON reader for the gateway's state frames. Offers `parse_json` (one JSON text to a
-// `JsonValue`, or nothing) and the value types. Unlike JSON.parse it keeps how each number was
-// written (`JsonNumber`): a count or a time accepts 30 but not 30.0, 3e1 or -5, and integers
-// beyond 2^53 keep every digit. Objects are Maps, so a member is found only when the frame
-// itself holds it ("constructor" or "__proto__" are plain keys like any other).
+// `JsonValue`, or nothing), `JsonReuse` (what a stream of frames keeps from one to the next) and
+// the value types. Unlike JSON.parse it keeps how each number was written (`JsonNumber`): a count
+// or a time accepts 30 but not 30.0, 3e1 or -5, and integers beyond 2^53 keep every digit.
+// Objects are Maps, so a member is found only when the frame itself holds it ("constructor" or
+// "__proto__" are plain keys like any other). Values are never changed once read.
 
 /** How a number literal was written, as a 64-bit reader tells them apart. */
 export enum NumberKind {
@@ -16,11 +17,18 @@ export enum NumberKind {
 
 /** One number of a frame: its literal as written, its kind and its value as a double. */
 export class JsonNumber {
+  // The literal is cut from the frame only when asked for: most numbers are read as doubles.
   constructor(
-    readonly text: string,
+    private readonly source: string,
+    private readonly start: number,
+    private readonly end: number,
     readonly kind: NumberKind,
     private cached?: number,
   ) {}
+
+  get text(): string {
+    return this.source.slice(this.start, this.end);
+  }
 
   get value(): number {
     if (this.cached === undefined) this.cached = Number(this.text);
@@ -39,13 +47,43 @@ const I64_MIN_MAGNITUDE = "9223372036854775808";
 
 class Refused extends Error {}
 
-function number_kind(text: string, negative: boolean, float: boolean, digits: number): NumberKind {
+// `at` and `end` bound the literal in `t`; the digit count decides all but the longest ones.
+function number_kind(t: string, at: number, end: number, negative: boolean, float: boolean, digits: number): NumberKind {
   if (float) return NumberKind.Float;
   if (!negative) {
-    return digits < 20 || (digits === 20 && text <= U64_MAX) ? NumberKind.Unsigned : NumberKind.Float;
+    return digits < 20 || (digits === 20 && t.slice(at, end) <= U64_MAX) ? NumberKind.Unsigned : NumberKind.Float;
   }
-  if (text === "-0") return NumberKind.Float;
-  return digits < 19 || (digits === 19 && text.slice(1) <= I64_MIN_MAGNITUDE) ? NumberKind.Negative : NumberKind.Float;
+  if (digits === 1 && t.charCodeAt(at + 1) === 0x30) return NumberKind.Float; // "-0"
+  return digits < 19 || (digits === 19 && t.slice(at + 1, end) <= I64_MIN_MAGNITUDE) ? NumberKind.Negative : NumberKind.Float;
+}
+
+/**
+ * What a stream of frames keeps from one frame to the next: the text and value of each object
+ * and array near the top, so that a part written exactly as in the last frame is taken over
+ * instead of read again (an unchanged shop, user list or history costs one text comparison).
+ * Only frames that were read whole update it. A taken-over value still holds on to the text of
+ * the frame it was read from, so nothing is taken over from more than MAX_AGE frames back: at
+ * most that many frame texts are held at once.
+ */
+export class JsonReuse {
+  /** @internal the last frame's top value */
+  last: Kept | undefined;
+  /** @internal frames read whole so far */
+  frames = 0;
+}
+
+const MAX_AGE = 64;
+
+/** How many levels of objects and arrays are kept for reuse: frame, live, clients, one client. */
+const KEPT_LEVELS = 4;
+
+interface Kept {
+  text: string;
+  value: JsonValue;
+  /** The number of the oldest frame any part of it was read from. */
+  born: number;
+  /** The kept members (objects) or elements (arrays) one level down. */
+  inner?: Map<string, Kept> | (Kept | undefined)[];
 }
 
 const is_digit = (c: number) => c >= 0x30 && c <= 0x39;
@@ -79,7 +117,16 @@ const ESCAPES = new Map([
 
 class Reader {
   at = 0;
-  constructor(private readonly text: string) {}
+  /** What the last container read leaves for its parent's kept entry. */
+  kept: Kept | undefined;
+  constructor(
+    private readonly text: string,
+    /** This frame's number, and the oldest frame whose values may be taken over. */
+    private readonly frame = 0,
+    private readonly oldest = 0,
+    /** Containers above this level are kept for the next frame (0: nothing is kept). */
+    private readonly levels = 0,
+  ) {}
 
   space(): void {
     const t = this.text;
@@ -92,26 +139,64 @@ class Reader {
     this.at = at;
   }
 
-  value(depth: number): JsonValue {
+  /**
+   * One value at container depth `depth`. `before` is what the last frame held at this place:
+   * an object or array written exactly the same is taken over (brackets close it, so the same
+   * text at this place is the same value). Sets `kept` for a container at a kept level.
+   */
+  value(depth: number, before?: Kept): JsonValue {
     this.space();
     const c = this.text.charCodeAt(this.at);
     if (c === 0x22) return this.string();
     if (c === 0x2d || is_digit(c)) return this.number();
-    if (c === 0x7b) return this.object(depth + 1);
-    if (c === 0x5b) return this.array(depth + 1);
+    if (c === 0x7b || c === 0x5b) {
+      if (before !== undefined && before.born >= this.oldest && this.same_text(before.text)) {
+        this.at += before.text.length;
+        this.kept = before;
+        return before.value;
+      }
+      const start = this.at;
+      const keep = depth < this.levels;
+      const value = c === 0x7b ? this.object(depth + 1, keep ? before : undefined) : this.array(depth + 1, keep ? before : undefined);
+      this.kept = keep ? { text: this.text.slice(start, this.at), value, born: this.inner_born, inner: this.kept_inner } : undefined;
+      return value;
+    }
     if (this.text.startsWith("true", this.at)) return (this.at += 4), true;
     if (this.text.startsWith("false", this.at)) return (this.at += 5), false;
     if (this.text.startsWith("null", this.at)) return (this.at += 4), null;
     throw new Refused();
   }
 
-  private object(depth: number): JsonObject {
+  /** What the value read last left to be kept (nothing for a text, number or literal). */
+  private kept_value(): Kept | undefined {
+    return this.kept;
+  }
+
+  // Whether the text from here on starts with `text` (a cut and one comparison is far quicker
+  // than startsWith in the engines).
+  private same_text(text: string): boolean {
+    const end = this.at + text.length;
+    return end <= this.text.length && this.text.slice(this.at, end) === text;
+  }
+
+  /** The kept members or elements of the container read last, and the oldest frame among them
+   * and itself (both set as it closes). */
+  private kept_inner: Map<string, Kept> | (Kept | undefined)[] | undefined;
+  private inner_born = 0;
+
+  // `before` is given only where the container's members are kept.
+  private object(depth: number, before: Kept | undefined): JsonObject {
     if (depth > MAX_DEPTH) throw new Refused();
     const out: JsonObject = new Map();
+    const inner = depth < this.levels ? new Map<string, Kept>() : undefined;
+    const old = before?.inner instanceof Map ? before.inner : undefined;
+    let born = this.frame;
     this.at++;
     this.space();
     if (this.text.charCodeAt(this.at) === 0x7d) {
       this.at++;
+      this.kept_inner = inner;
+      this.inner_born = born;
       return out;
     }
     for (;;) {
@@ -122,28 +207,56 @@ class Reader {
       if (this.text.charCodeAt(this.at) !== 0x3a) throw new Refused();
       this.at++;
       // A repeated key keeps its last value, as JSON.parse does.
-      out.set(key, this.value(depth));
+      this.kept = undefined;
+      out.set(key, this.value(depth, old?.get(key)));
+      if (inner !== undefined) {
+        const kept = this.kept_value();
+        if (kept !== undefined) {
+          inner.set(key, kept);
+          if (kept.born < born) born = kept.born;
+        } else inner.delete(key);
+      }
       this.space();
       const c = this.text.charCodeAt(this.at++);
-      if (c === 0x7d) return out;
+      if (c === 0x7d) {
+        this.kept_inner = inner;
+        this.inner_born = born;
+        return out;
+      }
       if (c !== 0x2c) throw new Refused();
     }
   }
 
-  private array(depth: number): JsonValue[] {
+  private array(depth: number, before: Kept | undefined): JsonValue[] {
     if (depth > MAX_DEPTH) throw new Refused();
     const out: JsonValue[] = [];
+    const inner: (Kept | undefined)[] | undefined = depth < this.levels ? [] : undefined;
+    const old = Array.isArray(before?.inner) ? before.inner : undefined;
+    let born = this.frame;
     this.at++;
     this.space();
     if (this.text.charCodeAt(this.at) === 0x5d) {
       this.at++;
+      this.kept_inner = inner;
+      this.inner_born = born;
       return out;
     }
     for (;;) {
-      out.push(this.value(depth));
+      this.kept = undefined;
+      out.push(this.value(depth, old?.[out.length]));
+      // a hole where an element is not a container: the next frame reads that place anew
+      if (inner !== undefined) {
+        const kept = this.kept_value();
+        inner.push(kept);
+        if (kept !== undefined && kept.born < born) born = kept.born;
+      }
       this.space();
       const c = this.text.charCodeAt(this.at++);
-      if (c === 0x5d) return out;
+      if (c === 0x5d) {
+        this.kept_inner = inner;
+        this.inner_born = born;
+        return out;
+      }
       if (c !== 0x2c) throw new Refused();
     }
   }
@@ -194,13 +307,12 @@ class Reader {
       while (is_digit(t.charCodeAt(at))) at++;
     }
     this.at = at;
-    const text = t.slice(start, at);
     let value: number | undefined;
     if (exact) {
       value = fraction === 0 ? mantissa : mantissa / POWERS_OF_TEN[fraction];
       if (negative) value = -value;
     }
-    return new JsonNumber(text, number_kind(text, negative, float, digits), value);
+    return new JsonNumber(t, start, at, number_kind(t, start, at, negative, float, digits), value);
   }
 
   private string(): string {
@@ -264,14 +376,21 @@ class Reader {
 /**
  * Reads `text` as exactly one JSON value, with blanks, tabs and line ends allowed before and
  * after it. Anything else (no JSON, trailing characters, a lone surrogate escape, nesting deeper
- * than MAX_DEPTH) gives nothing.
+ * than MAX_DEPTH) gives nothing. With `reuse`, objects and arrays near the top that are written
+ * exactly as in the last frame read with it are taken over from that frame.
  */
-export function parse_json(text: string): JsonValue | undefined {
-  const reader = new Reader(text);
+export function parse_json(text: string, reuse?: JsonReuse): JsonValue | undefined {
+  const frame = reuse === undefined ? 0 : reuse.frames + 1;
+  const reader = new Reader(text, frame, frame - MAX_AGE, reuse === undefined ? 0 : KEPT_LEVELS);
   try {
-    const value = reader.value(0);
+    const value = reader.value(0, reuse?.last);
     reader.space();
-    return reader.at === text.length ? value : undefined;
+    if (reader.at !== text.length) return undefined;
+    if (reuse !== undefined) {
+      reuse.last = reader.kept;
+      reuse.frames = frame;
+    }
+    return value;
   } catch (e) {
     if (e instanceof Refused || e instanceof RangeError) return undefined;
     throw e;
