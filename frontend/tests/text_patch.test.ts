@@ -1,5 +1,5 @@
 import { expect, test } from "vitest";
-import { patch_texts } from "../src/app/text_patch";
+import { patch_in_place } from "../src/app/text_patch";
 import { read_gateway_state } from "../src/netz/gateway_state";
 import { hosting_view } from "../src/hosting/hosting_view";
 import { network_view } from "../src/network/network_view";
@@ -12,22 +12,26 @@ const shown = (text: string) => {
   return el;
 };
 
-// Successive heavy frames change rates and times in every row: each screen's next text is
-// reached by text data alone, and the result is the new text's document, entities included.
-test("successive frames of the list screens are patched to exactly the new text's document", () => {
+// Successive heavy frames change rates and times in every row, and every line of the charts:
+// each screen's next text is reached by text data and attribute values alone, and the result is
+// the new text's document, entities included.
+test("successive frames of the list and chart screens are patched to exactly the new text's document", () => {
   const [a, b] = [0, 1].map((tick) => read_gateway_state(JSON.stringify(make_frame({ ...HEAVY, tick })))!);
   for (const view of [
     (s: typeof a) => shop_view("shop", s),
     (s: typeof a) => hosting_view("hosting_docker", s),
     (s: typeof a) => network_view("netzwerk_dhcp", s),
+    (s: typeof a) => network_view("netzwerk", s),
   ]) {
     const [from, to] = [view(a), view(b)];
     expect(from).not.toBe(to);
     const el = shown(from);
     const first_row = el.querySelector("tr, .client, div");
-    expect(patch_texts(el, from, to)).toBe(true);
+    const paths = Array.from(el.querySelectorAll("path"));
+    expect(patch_in_place(el, from, to)).toBe(true);
     expect(el.innerHTML).toBe(shown(to).innerHTML);
     expect(el.querySelector("tr, .client, div")).toBe(first_row);
+    expect(Array.from(el.querySelectorAll("path"))).toEqual(paths);
   }
 });
 
@@ -36,16 +40,26 @@ test.each([
   ["escaped text and an arrow", "<i>&#8595;a &amp; b</i>", "<i>&#8595;a &lt;&quot;c&quot;&gt;</i>"],
   ["text before the first tag and after the last", "vor 1 Min.<br>x", "vor 2 Min.<br>y"],
   ["SVG label", '<svg viewBox="0 0 1 1"><text x="0">12 %</text></svg>', '<svg viewBox="0 0 1 1"><text x="0">13 %</text></svg>'],
+  ["a path", '<svg viewBox="0 0 1 1"><path d="M0,1L1,0" fill="none"/></svg>', '<svg viewBox="0 0 1 1"><path d="M0,1L1,1" fill="none"/></svg>'],
+  ["an attribute and the run after it", '<p>a</p><b title="1">x</b>', '<p>a</p><b title="2">y</b>'],
+  ["escaped attribute values", '<i title="a &amp; b" id="k">1</i>', '<i title="&lt;&quot;c&quot;&gt;" id="k">1</i>'],
+  ["an attribute after void and closed elements", '<img src="a" alt=""><br><p></p><i id="1"></i>', '<img src="a" alt=""><br><p></p><i id="2"></i>'],
 ])("patched: %s", (_name, from, to) => {
   const el = shown(from);
-  expect(patch_texts(el, from, to)).toBe(true);
+  expect(patch_in_place(el, from, to)).toBe(true);
   expect(el.innerHTML).toBe(shown(to).innerHTML);
 });
 
 // Where data alone cannot reach the new text, or the shown nodes are not what the old text says,
 // nothing is touched and the caller parses.
 test.each([
-  ["an attribute changed", '<p class="a">1</p>', '<p class="b">1</p>'],
+  ["a class changed", '<p class="a">1</p>', '<p class="b">1</p>'],
+  ["an attribute added", "<p>1</p>", '<p id="a">1</p>'],
+  ["an attribute renamed", '<p id="a">1</p>', '<p title="a">1</p>'],
+  ["another tag", '<b id="a">1</b>', '<i id="a">1</i>'],
+  ["an unquoted attribute", "<p id=a>1</p>", "<p id=b>1</p>"],
+  ["a repeated attribute", '<p id="a" id="a">1</p>', '<p id="a" id="b">1</p>'],
+  ["an element the parser adds before it", '<table><tr><td id="1">x</td></tr></table>', '<table><tr><td id="2">x</td></tr></table>'],
   ["a row added", "<p>1</p>", "<p>1</p><p>2</p>"],
   ["a run appears", "<p></p>", "<p>x</p>"],
   ["a run vanishes", "<p>x</p>", "<p></p>"],
@@ -56,7 +70,7 @@ test.each([
 ])("left to the parse: %s", (_name, from, to) => {
   const el = shown(from);
   const before = el.innerHTML;
-  expect(patch_texts(el, from, to)).toBe(false);
+  expect(patch_in_place(el, from, to)).toBe(false);
   expect(el.innerHTML).toBe(before);
 });
 
@@ -64,8 +78,24 @@ test("a content changed by someone else is not patched in the wrong place", () =
   const from = "<p>1</p><p>2</p>";
   const el = shown(from);
   el.firstElementChild!.remove();
-  expect(patch_texts(el, from, "<p>1</p><p>3</p>")).toBe(false);
+  expect(patch_in_place(el, from, "<p>1</p><p>3</p>")).toBe(false);
   el.prepend(shown("<p>9</p>").firstChild!);
-  expect(patch_texts(el, from, "<p>5</p><p>2</p>")).toBe(false);
+  expect(patch_in_place(el, from, "<p>5</p><p>2</p>")).toBe(false);
   expect(el.innerHTML).toBe("<p>9</p><p>2</p>");
+
+  const tagged = '<p id="1">a</p><i id="2">b</i>';
+  const other = shown(tagged);
+  other.lastElementChild!.setAttribute("id", "7");
+  expect(patch_in_place(other, tagged, '<p id="1">c</p><i id="3">b</i>')).toBe(false);
+  other.lastElementChild!.setAttribute("id", "2");
+  other.prepend(document.createElement("p"));
+  expect(patch_in_place(other, tagged, '<p id="1">a</p><i id="3">b</i>')).toBe(false);
+  expect(other.innerHTML).toBe('<p></p><p id="1">a</p><i id="2">b</i>');
+
+  // an added element like the one about to change, with the same value
+  const twins = '<i title="x"></i><i title="x"></i><b>1</b>';
+  const shifted = shown(twins);
+  shifted.prepend(shown('<i title="x"></i>').firstChild!);
+  expect(patch_in_place(shifted, twins, '<i title="x"></i><i title="y"></i><b>1</b>')).toBe(false);
+  expect(shifted.innerHTML).toBe('<i title="x"></i>' + twins);
 });

@@ -1,6 +1,6 @@
 import { createRenderEffect, type Accessor } from "solid-js";
 import { morph_children } from "./morph";
-import { patch_texts } from "./text_patch";
+import { patch_in_place } from "./text_patch";
 
 // What a user has put into a form field of the content. The morph keeps most fields as they are;
 // a field whose place it could not keep gets its text, focus and caret back from here.
@@ -51,7 +51,7 @@ export function HtmlContent(props: { html: Accessor<string>; on_click?: (ev: Mou
     const before = shown;
     shown = text;
     // most frames change only numbers and times: then no parse and no walk through the nodes
-    if (before !== undefined && patch_texts(el, before, text)) return;
+    if (before !== undefined && patch_in_place(el, before, text)) return;
     const fields = field_states(el);
     parser.innerHTML = text;
     morph_children(el, parser.content);

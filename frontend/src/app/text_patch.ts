@@ -1,8 +1,9 @@
 // Bringing a shown element to a new HTML text without parsing it, when the new text differs from
-// the shown one only inside text runs (a rate, a relative time) and every tag stays as it was.
-// Offers `patch_texts`. Such a frame changes just the data of some text nodes; anything else (a
-// tag, an attribute, a run that appears or vanishes, an entity the views do not write) is left to
-// the parse and node-by-node update.
+// the shown one only inside text runs (a rate, a relative time) and attribute values (a chart's
+// path) while every tag and attribute name stays as it was. Offers `patch_in_place`. Such a frame
+// changes just the data of some text nodes and the values of some attributes; anything else (a
+// tag, an attribute or run that appears or vanishes, a class, an entity the views do not write)
+// is left to the parse and node-by-node update.
 
 // The four entities the markup template writes, and decimal ones the views write for arrows.
 const ENTITY = /&(?:(amp|lt|gt|quot)|#([0-9]{1,7}));/g;
@@ -27,30 +28,77 @@ function decode(run: string): string | undefined {
   return sure ? text : undefined;
 }
 
+// A start tag as the views write it: a name, then each attribute as name="value".
+const START_TAG = /^([a-zA-Z][a-zA-Z0-9-]*)((?:[ \t\n]+[a-zA-Z_:][-a-zA-Z0-9_:.]*="[^"]*")*)[ \t\n]*\/?$/;
+const ATTRIBUTE = /[ \t\n]+([a-zA-Z_:][-a-zA-Z0-9_:.]*)="([^"]*)"/g;
+
+type AttributeChange = [element: number, tag: string, name: string, from: string, to: string];
+
+/** The attribute values of the tag `y` that differ from those of `x`, or undefined where the two
+ * differ in anything else (name, attributes, their order, the class) or are not sure to read. */
+function attribute_changes(x: string, y: string, element: number): AttributeChange[] | undefined {
+  const p = START_TAG.exec(x);
+  const q = START_TAG.exec(y);
+  if (!p || !q || p[1] !== q[1]) return undefined;
+  const old_attributes = Array.from(p[2].matchAll(ATTRIBUTE));
+  const new_attributes = Array.from(q[2].matchAll(ATTRIBUTE));
+  if (old_attributes.length !== new_attributes.length) return undefined;
+  const names = new Set<string>();
+  const changes: AttributeChange[] = [];
+  for (let k = 0; k < old_attributes.length; k++) {
+    const [, name, old_value] = old_attributes[k];
+    const [, new_name, new_value] = new_attributes[k];
+    // the parser keeps only the first of a repeated name
+    if (name !== new_name || names.has(name.toLowerCase())) return undefined;
+    names.add(name.toLowerCase());
+    if (old_value === new_value) continue;
+    if (name.toLowerCase() === "class") return undefined;
+    const old_text = decode(old_value);
+    const new_text = decode(new_value);
+    if (old_text === undefined || new_text === undefined) return undefined;
+    changes.push([element, p[1].toLowerCase(), name, old_text, new_text]);
+  }
+  return changes;
+}
+
 /**
  * Brings the children of `el`, which show the text `from`, to the text `to` by changing only
- * text node data, and says whether it could. On false nothing was changed. Before anything is
- * changed, the count of text nodes and the data of every node about to change must match `from`,
- * so a content that someone else changed is never patched in the wrong place.
+ * text node data and attribute values, and says whether it could. On false nothing was changed.
+ * Before anything is changed, the count of text nodes (and of elements, where an attribute
+ * changes) and the data or value about to change must match `from`, so a content that someone
+ * else changed is never patched in the wrong place.
  */
-export function patch_texts(el: Element, from: string, to: string): boolean {
+export function patch_in_place(el: Element, from: string, to: string): boolean {
   const a = from.split("<");
   const b = to.split("<");
   if (a.length !== b.length) return false;
   // piece 0 is the text before the first tag; every other piece is "tag>run"
   const changes: [run: number, from: string, to: string][] = [];
+  const attribute_patches: AttributeChange[] = [];
   let runs = 0;
+  let elements = 0;
   for (let i = 0; i < a.length; i++) {
     const x = a[i];
     const y = b[i];
     const tx = i === 0 ? 0 : x.indexOf(">") + 1;
     if (i > 0 && tx === 0) return false;
+    // a start tag opens the next element in document order (end tags and comments do not)
+    const element = i > 0 && /[a-zA-Z]/.test(x[0]) ? elements++ : -1;
     if (x === y) {
       if (tx < x.length) runs++;
       continue;
     }
     const ty = i === 0 ? 0 : y.indexOf(">") + 1;
-    if (tx !== ty || (i > 0 && x.slice(0, tx) !== y.slice(0, ty))) return false;
+    if (i > 0 && ty === 0) return false;
+    if (i > 0 && x.slice(0, tx) !== y.slice(0, ty)) {
+      const found = element < 0 ? undefined : attribute_changes(x.slice(0, tx - 1), y.slice(0, ty - 1), element);
+      if (found === undefined) return false;
+      attribute_patches.push(...found);
+      if (x.slice(tx) === y.slice(ty)) {
+        if (tx < x.length) runs++;
+        continue;
+      }
+    }
     // a run that appears or vanishes adds or drops a node
     if ((tx < x.length) !== (ty < y.length) || tx === x.length) return false;
     const old_text = decode(x.slice(tx));
@@ -59,7 +107,7 @@ export function patch_texts(el: Element, from: string, to: string): boolean {
     changes.push([runs, old_text, new_text]);
     runs++;
   }
-  if (changes.length === 0) return true;
+  if (changes.length === 0 && attribute_patches.length === 0) return true;
   const nodes: Text[] = [];
   const walker = el.ownerDocument.createTreeWalker(el, NodeFilter.SHOW_TEXT);
   for (let n = walker.nextNode(); n; n = walker.nextNode()) nodes.push(n as Text);
@@ -67,6 +115,19 @@ export function patch_texts(el: Element, from: string, to: string): boolean {
   for (const [run, old_text] of changes) {
     if (nodes[run].data !== old_text) return false;
   }
+  let shown_elements: NodeListOf<Element> | undefined;
+  if (attribute_patches.length > 0) {
+    // an element the parser added (a table's body) or dropped would shift every later one
+    shown_elements = el.querySelectorAll("*");
+    if (shown_elements.length !== elements) return false;
+    for (const [element, tag, name, old_text] of attribute_patches) {
+      const shown = shown_elements[element];
+      if (shown.localName.toLowerCase() !== tag || shown.getAttribute(name) !== old_text) return false;
+    }
+  }
   for (const [run, , new_text] of changes) nodes[run].data = new_text;
+  if (shown_elements !== undefined) {
+    for (const [element, , name, , new_text] of attribute_patches) shown_elements[element].setAttribute(name, new_text);
+  }
   return true;
 }
