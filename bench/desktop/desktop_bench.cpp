@@ -55,7 +55,7 @@ int run_program_window() {
       return true;
     }
     if (command == "bench_round_trips") {
-      const auto& a = std::get<wire::Value>(args);
+      const wire::Value a = app::arguments_value(args);
       const double calls = a.find("calls")->is_unsigned() ? static_cast<double>(a.find("calls")->as_unsigned()) : 1;
       const auto* ms = a.find("ms");
       const double total = ms->is_double() ? ms->as_double() : static_cast<double>(ms->as_unsigned());
