@@ -31,6 +31,11 @@ ui click Anmelden
 ui wait "push button" "Übersicht"
 ui wait --text "live"
 ui screenshot "$WINDOW_ART/dashboard.png"
+# The update check at start ran against the stack's update endpoint with its key: no update, so
+# no line at all.
+if grep -E "Updater nicht verfügbar|Update-Prüfung fehlgeschlagen" "$WINDOW_ART/run.err"; then
+  fail "the update check did not run against the local stack"
+fi
 # The demo data behind the other screens.
 ui click Bestellungen
 ui wait --text "Würth Industrie Service"

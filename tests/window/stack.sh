@@ -1,5 +1,6 @@
 # The simulated services for real-window tests: a fresh test PKI, every peer of STACK_PEERS on an
-# ephemeral loopback port, and the application's settings exported for them, in a throw-away HOME.
+# ephemeral loopback port, and the application's settings exported for them (the update endpoint's
+# signing key included), in a throw-away HOME.
 #
 #   source "$QUORVEL_ROOT/tests/window/stack.sh"
 #   stack_up [LOGS]                           # starts the peers, exports the settings and folders;
@@ -52,6 +53,13 @@ stack_up() {
     export $settings
   done
   export QUORVEL_APP_KEY=qvTestAppKey0123456789-_abcdefghijklmnopqrs QUORVEL_EXTRA_CA="$pki/ca.pem"
+  # The update endpoint signs its packages with a key made for this run: the app is given it, so
+  # that its update check at start runs for real.
+  if [ -p "$STACK_DIR/update.in" ]; then
+    QUORVEL_UPDATE_PUBKEY=$(stack_order update '{"op":"pubkey"}' | sed -n 's/.*"ok":"\([^"]*\)".*/\1/p')
+    [ -n "$QUORVEL_UPDATE_PUBKEY" ] || { echo "stack: the update endpoint gave no key" >&2; return 1; }
+    export QUORVEL_UPDATE_PUBKEY
+  fi
   # No Orbentis peer yet: a loopback port nothing answers on.
   export QUORVEL_ORBENTIS_URL=${QUORVEL_ORBENTIS_URL:-https://127.0.0.1:9}
   local home=${STACK_HOME:-$STACK_DIR/home}
