@@ -60,11 +60,17 @@ wire::Gespeichert make_device_key_record(std::string user, std::string device_id
 
 Status DeviceKeyStore::save(const wire::Gespeichert& record) {
   const std::string json = wire::write_json(record);
-  if (entry_.write(json)) return {};
+  if (entry_.write(json)) {
+    // A file left from an earlier fallback holds an older record: it goes, so that it is never
+    // taken for the newer one.
+    if (config_folder_) unlink((*config_folder_ / kDeviceKeyFile).c_str());
+    return {};
+  }
   // The credential store's reason is dropped on purpose: the file is the answer to it.
   auto saved = save_to_file(json);
   if (saved) {
-    // An entry left from an earlier save would still be read first and hide this record.
+    // An entry left from an earlier save would hide this record. Where it cannot go (its keyring
+    // stayed locked, its prompt was dismissed), load tells the two apart by their expiry.
     (void)entry_.remove();
   }
   return saved;
@@ -83,8 +89,15 @@ Status DeviceKeyStore::save_to_file(const std::string& json) {
 
 std::optional<wire::Gespeichert> DeviceKeyStore::load() {
   auto stored = entry_.read();
-  if (stored && stored->has_value()) return parse_record(**stored);
-  return load_from_file();
+  if (!stored || !stored->has_value()) return load_from_file();
+  auto from_entry = parse_record(**stored);
+  if (!from_entry) return std::nullopt;
+  // The file exists only when a later save fell back to it and could not clear the entry (a
+  // locked keyring whose prompt was dismissed): its record, issued at a later sign-in, expires
+  // later. An entry that expires as late or later is the newer one.
+  auto from_file = load_from_file();
+  if (from_file && from_file->expires > from_entry->expires) return from_file;
+  return from_entry;
 }
 
 std::optional<wire::Gespeichert> DeviceKeyStore::load_from_file() {

@@ -34,9 +34,12 @@ class DeviceKeyStore {
   DeviceKeyStore(platform::CredentialStore& entry, std::optional<std::filesystem::path> config_folder)
       : entry_(entry), config_folder_(std::move(config_folder)) {}
 
-  // Into the credential entry; failing that, silently into the file. The error is the file's.
+  // Into the credential entry, removing a file an earlier fallback left; failing that, silently
+  // into the file, removing the entry where it can. The error is the file's.
   Status save(const wire::Gespeichert& record);
-  // The entry's record when the entry can be read (none when it holds no record), else the file's.
+  // The record last saved: the entry's when the entry can be read (none when it holds no record),
+  // unless the file's expires later (a fallback that could not clear a locked entry); else the
+  // file's.
   std::optional<wire::Gespeichert> load();
   // Removes entry and file; whatever fails is ignored.
   void remove();

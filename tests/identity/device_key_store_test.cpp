@@ -61,16 +61,37 @@ TEST(DeviceKeyRecord, KeyIsStandardBase64WithOnePaddingCharacter) {
   EXPECT_EQ(made.k_dev_b64.substr(42), "8=");
 }
 
-TEST_F(DeviceKeyStoreTest, WorkingEntryTakesTheRecordAndTheFileIsLeftAlone) {
+TEST_F(DeviceKeyStoreTest, WorkingEntryTakesTheRecordAndAnEarlierFileGoes) {
+  // Even a file whose record expires later: the record saved last is the one found.
   write_file(file(), kRecordB);
   ASSERT_TRUE(store().save(record(kRecordA)));
   EXPECT_EQ(entry_.secret, std::optional<std::string>(kRecordA));
-  EXPECT_EQ(read_file(file()), kRecordB);
+  EXPECT_FALSE(std::filesystem::exists(file()));
   EXPECT_EQ(entry_.removes, 0);
   EXPECT_EQ(wire::write_json(store().load().value()), kRecordA);
 }
 
-TEST_F(DeviceKeyStoreTest, LoadPrefersAReadableEntryAndOtherwiseReadsTheFile) {
+// A keyring that stays locked: the save's prompt is dismissed, so the record goes to the file and
+// the old entry cannot be removed. Once the keyring is open again the new record is still the one
+// found, until a save into the keyring replaces both.
+TEST_F(DeviceKeyStoreTest, ARecordLeftInALockedKeyringNeverHidesTheNewerFile) {
+  entry_.secret = kRecordA;
+  entry_.writable = false;
+  entry_.removable = false;
+  ASSERT_TRUE(store().save(record(kRecordB)));
+  EXPECT_EQ(entry_.secret, std::optional<std::string>(kRecordA));
+  EXPECT_EQ(read_file(file()), kRecordB);
+
+  entry_.writable = entry_.removable = true;  // unlocked at a later start
+  EXPECT_EQ(wire::write_json(store().load().value()), kRecordB);
+
+  const auto later = R"({"user":"Cora","device_id":"dev-c","k_dev_b64":"AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=","expires":1900000000})";
+  ASSERT_TRUE(store().save(record(later)));
+  EXPECT_FALSE(std::filesystem::exists(file()));
+  EXPECT_EQ(wire::write_json(store().load().value()), later);
+}
+
+TEST_F(DeviceKeyStoreTest, LoadPrefersAReadableEntryUnlessTheFileIsNewerAndOtherwiseReadsTheFile) {
   const struct {
     const char* name;
     bool entry_readable;
@@ -78,7 +99,11 @@ TEST_F(DeviceKeyStoreTest, LoadPrefersAReadableEntryAndOtherwiseReadsTheFile) {
     std::optional<std::string> file;
     const char* expected;  // nullptr: none
   } cases[] = {
-      {"entry record beats file", true, kRecordA, kRecordB, kRecordA},
+      {"entry record beats a file that expires earlier", true, kRecordB, kRecordA, kRecordB},
+      {"entry record beats a file that expires as late", true, kRecordA,
+       R"({"user":"Bert","device_id":"dev-b","k_dev_b64":"Hx4dHBsaGRgXFhUUExIREA8ODQwLCgkIBwYFBAMCAQA=","expires":1700000000})",
+       kRecordA},
+      {"a file that expires later beats the entry", true, kRecordA, kRecordB, kRecordB},
       {"entry not a record: none, file unread", true, "kein JSON", kRecordB, nullptr},
       {"entry empty text", true, "", kRecordB, nullptr},
       {"no entry: file", true, std::nullopt, kRecordB, kRecordB},
