@@ -1,9 +1,10 @@
 // Put into the orders benchmark's copy of the start page. Signs in, opens the orders tab, then
 // reloads the list again and again: each time from the click on "↻ Aktualisieren" (the host answers
 // "bestellungen_list" with 500 orders at once, so this is the shell's delivery of the answer and
-// the page's work) to the 500 new rows in the document, laid out, and to the next painted frame.
-// Reports the times through "bench_report". (The host's page object is frozen: the probe cannot
-// wrap its calls.)
+// the page's work) to the 500 new rows in the document (built: answer delivered, read, rows made),
+// their style resolved (styled), laid out, and to the next painted frame. Reports the times, each
+// from the click, through "bench_report". (The host's page object is frozen: the probe cannot wrap
+// its calls; "delivered" asks for the same answer directly, without the page's drawing.)
 (() => {
   const host = window.__QUORVEL__;
   const RUNS = 40;
@@ -22,9 +23,14 @@
         const rows = document.querySelectorAll("tr.prow");
         if (rows.length !== 500 || rows[0] === first) return;
         observer.disconnect();
-        void document.body.offsetHeight;
         const built = performance.now() - clicked;
-        requestAnimationFrame(() => setTimeout(() => resolve([built, performance.now() - clicked]), 0));
+        void getComputedStyle(rows[rows.length - 1].lastElementChild).color;
+        const styled = performance.now() - clicked;
+        void document.body.offsetHeight;
+        const laid_out = performance.now() - clicked;
+        requestAnimationFrame(() =>
+          setTimeout(() => resolve({ built, styled, laid_out, painted: performance.now() - clicked }), 0),
+        );
       });
       observer.observe(document.body, { childList: true, subtree: true });
       clicked = performance.now();
@@ -48,15 +54,12 @@
       await host.core.invoke("bestellungen_list", { archiviert: false });
       if (i >= WARM_UP) delivered.push(performance.now() - asked);
     }
-    const laid_out = [];
-    const painted = [];
+    const report = { delivered };
     for (let i = 0; i < WARM_UP + RUNS; i++) {
-      const [a, b] = await reload();
-      if (i >= WARM_UP) {
-        laid_out.push(a);
-        painted.push(b);
-      }
+      const times = await reload();
+      if (i < WARM_UP) continue;
+      for (const [what, ms] of Object.entries(times)) (report[what] ??= []).push(ms);
     }
-    await host.core.invoke("bench_report", { report: JSON.stringify({ delivered, laid_out, painted }) });
+    await host.core.invoke("bench_report", { report: JSON.stringify(report) });
   });
 })();

@@ -126,6 +126,8 @@ describe("orders list", () => {
     answers.bestellungen_list = (args) => list_of(args.archiviert as boolean);
     await click(button("↻ Aktualisieren"));
     expect(rows()).toHaveLength(2);
+    // Each list replaces the table's body whole: nothing of the empty one stays.
+    expect($$("table.gitter > tbody").map((body) => body.children.length)).toEqual([2]);
     const broken = { ...order(5) } as Record<string, unknown>;
     delete broken.created_at;
     answers.bestellungen_list = () => Promise.resolve([order(4), broken]);
