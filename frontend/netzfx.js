@@ -37,6 +37,11 @@
   // Segments of one frame, per bucket: x1, y1, x2, y2 in canvas pixels.
   var eimer = [];
   var eimer_len = [];
+  // The canvas area (pixels) this frame's segments cover, grown by add_segment, and the area the
+  // last frame drew on: the next frame clears only that, the rest being transparent still.
+  // `drawn` null: not known (a new or resized canvas), so the whole canvas is cleared.
+  var box = { x0: 0, y0: 0, x1: 0, y1: 0 };
+  var drawn = null;
   for (var k = 0; k < NZ_EIMER; k++) {
     eimer.push(new Float64Array(256));
     eimer_len.push(0);
@@ -95,6 +100,7 @@
     NZ.cv.width = Math.round(size.w * dpr);
     NZ.cv.height = Math.round(size.h * dpr);
     NZ.skala = (size.w / MAP_WIDTH) * dpr;
+    drawn = null;
   }
 
   function sample(pf) {
@@ -230,6 +236,14 @@
       bigger.set(buf);
       eimer[b] = buf = bigger;
     }
+    if (x1 < box.x0) box.x0 = x1;
+    if (x1 > box.x1) box.x1 = x1;
+    if (x2 < box.x0) box.x0 = x2;
+    if (x2 > box.x1) box.x1 = x2;
+    if (y1 < box.y0) box.y0 = y1;
+    if (y1 > box.y1) box.y1 = y1;
+    if (y2 < box.y0) box.y0 = y2;
+    if (y2 > box.y1) box.y1 = y2;
     buf[n] = x1;
     buf[n + 1] = y1;
     buf[n + 2] = x2;
@@ -255,7 +269,10 @@
       return;
     }
     var cv = NZ.cv;
-    ctx.clearRect(0, 0, cv.width, cv.height);
+    if (drawn === null) ctx.clearRect(0, 0, cv.width, cv.height);
+    else if (drawn.w > 0) ctx.clearRect(drawn.x, drawn.y, drawn.w, drawn.h);
+    box.x0 = box.y0 = Infinity;
+    box.x1 = box.y1 = -Infinity;
 
     var kanten = NZ.kanten;
     for (var i = 0; i < kanten.length; i++) {
@@ -310,6 +327,11 @@
       ctx.stroke();
     }
     ctx.globalCompositeOperation = "source-over";
+    // Around every segment: half the widest line, and a pixel or two of antialiasing.
+    var pad = NZ_WB[2] * skala + 2;
+    var x0 = Math.floor(box.x0 - pad);
+    var y0 = Math.floor(box.y0 - pad);
+    drawn = box.x0 > box.x1 ? { x: 0, y: 0, w: 0, h: 0 } : { x: x0, y: y0, w: Math.ceil(box.x1 + pad) - x0, h: Math.ceil(box.y1 + pad) - y0 };
     request_frame();
   }
 

@@ -27,6 +27,8 @@ let frames: Map<number, FrameRequestCallback>;
 let next_id = 0;
 let strokes: Stroke[];
 let clears = 0;
+/** The rectangles cleared since the last `frame` began: x, y, width, height. */
+let cleared: number[][] = [];
 let layout = { width: 900, height: 400 };
 
 /** A straight link from (0, y) to (len, y); `y` keeps the links apart. */
@@ -50,6 +52,7 @@ function frame(t: number) {
   const due = [...frames.values()];
   frames.clear();
   strokes = [];
+  cleared = [];
   for (const f of due) f(t);
 }
 
@@ -65,7 +68,10 @@ function fake_context() {
     strokeStyle: "",
     lineCap: "butt",
     globalCompositeOperation: "source-over",
-    clearRect: () => void clears++,
+    clearRect: (x: number, y: number, w: number, h: number) => {
+      clears++;
+      cleared.push([x, y, w, h]);
+    },
     beginPath: () => void (path = []),
     moveTo: (x: number, y: number) => void path.push([x, y]),
     lineTo: (x: number, y: number) => void path[path.length - 1].push(x, y),
@@ -284,6 +290,43 @@ describe("particles", () => {
     expect(strokes.length).toBeLessThanOrEqual(18);
     frame(11016);
     expect(particles()).toBe(12000);
+  });
+
+  // Only the area the frame before drew on is cleared: it must hold every segment of that frame
+  // with half its line width around it, or streaks would stay behind on the canvas.
+  test("each frame clears all that the frame before drew, and nothing once no particle is left", () => {
+    layout = { width: 600, height: 400 };
+    window.devicePixelRatio = 1.5;
+    shown(link("svc:a", 500, 40) + link("svc:b", 300, 300));
+    nzfx.apply({ dienste: true, edges: [{ key: "svc:a", rx: 3e4, tx: 2e4 }, { key: "svc:b", rx: 0, tx: 9e4 }] });
+    frame(1000);
+    expect(cleared).toEqual([[0, 0, 900, 600]]); // nothing known yet: all of it
+    let before = strokes;
+    for (let t = 1016; t < 3000; t += 16) {
+      frame(t);
+      expect(cleared).toHaveLength(before.length > 0 ? 1 : 0);
+      const [x, y, w, h] = cleared[0] ?? [];
+      for (const s of before) {
+        for (const [x1, y1, x2, y2] of s.segments) {
+          for (const [px, py] of [[x1, y1], [x2, y2]]) {
+            expect(px - s.width / 2).toBeGreaterThanOrEqual(x);
+            expect(px + s.width / 2).toBeLessThanOrEqual(x + w);
+            expect(py - s.width / 2).toBeGreaterThanOrEqual(y);
+            expect(py + s.width / 2).toBeLessThanOrEqual(y + h);
+          }
+        }
+      }
+      before = strokes;
+    }
+    expect(particles()).toBeGreaterThan(50);
+    nzfx.apply({ dienste: true, edges: [] });
+    nzfx.apply({ dienste: false, edges: [] });
+    let t = 3000;
+    for (; t < 8000 && particles() > 0; t += 100) frame(t);
+    expect(particles()).toBe(0);
+    expect(cleared).toHaveLength(1); // what the last particles left
+    frame(t);
+    expect(cleared).toHaveLength(0);
   });
 
   test("a long pause moves particles by at most 0.1 s worth", () => {
