@@ -4,7 +4,9 @@
 // the page's work) to the 500 new rows in the document (built: answer delivered, read, rows made),
 // their style resolved (styled), laid out, and to the next painted frame. Reports the times, each
 // from the click, through "bench_report". (The host's page object is frozen: the probe cannot wrap
-// its calls; "delivered" asks for the same answer directly, without the page's drawing.)
+// its calls; "delivered" asks for the same answer directly, without the page's drawing.) Last, the
+// engine's own share for comparison: a bare table of the same 500 rows' texts, without classes,
+// put in as HTML text, timed from its insertion (bare_styled, bare_laid_out, bare_painted).
 (() => {
   const host = window.__QUORVEL__;
   const RUNS = 40;
@@ -37,6 +39,23 @@
       button("↻ Aktualisieren").click();
     });
 
+  const next_frame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+  const bare_table = async (html) => {
+    await next_frame();
+    const box = document.createElement("div");
+    const inserted = performance.now();
+    box.innerHTML = html;
+    document.body.append(box);
+    void getComputedStyle(box.querySelector("tr:last-child td:last-child")).color;
+    const styled = performance.now() - inserted;
+    void document.body.offsetHeight;
+    const laid_out = performance.now() - inserted;
+    await next_frame();
+    const painted = performance.now() - inserted;
+    box.remove();
+    return { bare_styled: styled, bare_laid_out: laid_out, bare_painted: painted };
+  };
+
   addEventListener("load", async () => {
     const form = await until(() => document.querySelector("form.login"));
     for (const input of form.querySelectorAll("input")) {
@@ -57,6 +76,14 @@
     const report = { delivered };
     for (let i = 0; i < WARM_UP + RUNS; i++) {
       const times = await reload();
+      if (i < WARM_UP) continue;
+      for (const [what, ms] of Object.entries(times)) (report[what] ??= []).push(ms);
+    }
+    const cell = (td) => td.textContent.replace(/&/g, "&amp;").replace(/</g, "&lt;");
+    const rows = [...document.querySelectorAll("tr.prow")].map((tr) => `<tr><td>${[...tr.cells].map(cell).join("</td><td>")}</td></tr>`);
+    const html = `<table><tbody>${rows.join("")}</tbody></table>`;
+    for (let i = 0; i < WARM_UP + RUNS; i++) {
+      const times = await bare_table(html);
       if (i < WARM_UP) continue;
       for (const [what, ms] of Object.entries(times)) (report[what] ??= []).push(ms);
     }
