@@ -1,5 +1,7 @@
 #include "crypto/detail/kem_poly.hpp"
 
+#include "crypto/detail/keccak.hpp"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -77,6 +79,21 @@ TEST(KemPolynomials, InverseNttUndoesNtt) {
     ASSERT_TRUE(canonical(s));
     inverse_ntt(s);
     EXPECT_TRUE(std::equal(std::begin(s.c), std::end(s.c), std::begin(original.c)));
+  }
+}
+
+// The AVX2 transforms regroup the coefficients between their last layers: every output position
+// must agree with the portable transforms, which the products above check against the definition.
+TEST(KemPolynomials, Avx2TransformsAgreeWithPortableOnes) {
+  if (!has_avx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  for (const auto& original : polynomials()) {
+    Scalar expected = original, actual = original;
+    ntt_portable(expected);
+    ntt_avx2(actual);
+    EXPECT_TRUE(std::equal(std::begin(actual.c), std::end(actual.c), std::begin(expected.c))) << "forward";
+    inverse_ntt_portable(expected);
+    inverse_ntt_avx2(actual);
+    EXPECT_TRUE(std::equal(std::begin(actual.c), std::end(actual.c), std::begin(expected.c))) << "inverse";
   }
 }
 

@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <array>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace quorvel::crypto::detail {
 namespace {
 
@@ -173,7 +177,7 @@ inline void inverse_ntt_layer(std::uint16_t* c) noexcept {
 #define QUORVEL_WITH_AVX2_CLONE
 #endif
 
-QUORVEL_WITH_AVX2_CLONE void ntt(Scalar& s) noexcept {
+void ntt_portable(Scalar& s) noexcept {
   ntt_layer<128>(s.c);
   ntt_layer<64>(s.c);
   ntt_layer<32>(s.c);
@@ -184,7 +188,7 @@ QUORVEL_WITH_AVX2_CLONE void ntt(Scalar& s) noexcept {
   for (auto& c : s.c) c = subtract_if_at_least<kPrime>(subtract_if_at_least<2 * kPrime>(c));
 }
 
-QUORVEL_WITH_AVX2_CLONE void inverse_ntt(Scalar& s) noexcept {
+void inverse_ntt_portable(Scalar& s) noexcept {
   inverse_ntt_layer<2>(s.c);
   inverse_ntt_layer<4>(s.c);
   inverse_ntt_layer<8>(s.c);
@@ -195,6 +199,198 @@ QUORVEL_WITH_AVX2_CLONE void inverse_ntt(Scalar& s) noexcept {
   constexpr auto kValue = static_cast<std::uint16_t>(kShoupInverse128.value);
   constexpr auto kQuotient = static_cast<std::uint16_t>(kShoupInverse128.quotient);
   for (auto& c : s.c) c = subtract_if_at_least<kPrime>(multiply_lazy_16(c, kValue, kQuotient));
+}
+
+#if defined(__x86_64__)
+namespace {
+
+// The same transforms on sixteen coefficients per AVX2 register, with the same lazy bounds. The
+// layers with blocks of 32 coefficients or more pair whole registers. The last three work on two
+// 16-coefficient groups at a time, regrouped between layers so that the two halves of every
+// butterfly again sit in two registers at the same positions:
+//
+//   blocks of 16 (layer 8):  low = [a0..7 | b0..7],                     high = [a8..15 | b8..15]
+//   blocks of 8 (layer 4):   low = [a0..3 a8..11 | b...],               high = [a4..7 a12..15 | b...]
+//   blocks of 4 (layer 2):   low = [a0,1 a8,9 a4,5 a12,13 | b...],      high = [a2,3 a10,11 a6,7 a14,15 | b...]
+//
+// where a and b are the groups 2g and 2g + 1. Each position of a low register then needs the
+// twiddle factor of the block that its coefficient lies in, read from the tables below.
+
+// The coefficient at position p (0..15) of the low register in the layer with blocks of
+// 2 * Length, for the group pair g.
+constexpr std::size_t low_position_coefficient(std::size_t length, std::size_t g, std::size_t p) {
+  const std::size_t group = 2 * g + p / 8, q = p % 8;
+  std::size_t offset = 0;
+  if (length == 8) offset = q;
+  if (length == 4) offset = q < 4 ? q : 8 + q - 4;
+  if (length == 2) offset = std::array<std::size_t, 4>{0, 8, 4, 12}[q / 2] + q % 2;
+  return 16 * group + offset;
+}
+
+struct LaneTwiddles {
+  alignas(32) std::uint16_t value[8][16];
+  alignas(32) std::uint16_t quotient[8][16];
+};
+// Forward: zeta^BitRev7(128 / Length + block); inverse: zeta^BitRev7(256 / Length - 1 - block).
+constexpr LaneTwiddles lane_twiddles(std::size_t length, bool inverse) {
+  LaneTwiddles t{};
+  for (std::size_t g = 0; g < 8; ++g)
+    for (std::size_t p = 0; p < 16; ++p) {
+      const std::size_t block = low_position_coefficient(length, g, p) / (2 * length);
+      const ShoupConstant zeta = kShoupZetas[inverse ? kDegree / length - 1 - block : kDegree / (2 * length) + block];
+      t.value[g][p] = static_cast<std::uint16_t>(zeta.value);
+      t.quotient[g][p] = static_cast<std::uint16_t>(zeta.quotient);
+    }
+  return t;
+}
+constexpr LaneTwiddles kForwardTwiddles8 = lane_twiddles(8, false), kForwardTwiddles4 = lane_twiddles(4, false),
+                       kForwardTwiddles2 = lane_twiddles(2, false);
+constexpr LaneTwiddles kInverseTwiddles8 = lane_twiddles(8, true), kInverseTwiddles4 = lane_twiddles(4, true),
+                       kInverseTwiddles2 = lane_twiddles(2, true);
+
+struct Twiddle {
+  __m256i value, quotient;
+};
+
+[[gnu::target("avx2"), gnu::always_inline]] inline Twiddle broadcast_twiddle(const ShoupConstant& zeta) {
+  return {_mm256_set1_epi16(static_cast<std::int16_t>(zeta.value)), _mm256_set1_epi16(static_cast<std::int16_t>(zeta.quotient))};
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline Twiddle lane_twiddle(const LaneTwiddles& table, std::size_t g) {
+  return {_mm256_load_si256(reinterpret_cast<const __m256i*>(table.value[g])),
+          _mm256_load_si256(reinterpret_cast<const __m256i*>(table.quotient[g]))};
+}
+
+// x mod M for 0 <= x < 2M: as unsigned values, x - M wraps above x exactly when x < M.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i subtract_if_at_least(__m256i x, __m256i m) {
+  return _mm256_min_epu16(x, _mm256_sub_epi16(x, m));
+}
+// Shoup multiplication as in multiply_lazy_16: the result lies in [0, 2q).
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i multiply_lazy(__m256i x, const Twiddle& zeta) {
+  const __m256i quotient = _mm256_mulhi_epu16(x, zeta.quotient);
+  return _mm256_sub_epi16(_mm256_mullo_epi16(x, zeta.value), _mm256_mullo_epi16(quotient, _mm256_set1_epi16(kPrime)));
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline void forward_butterfly(__m256i& low, __m256i& high, const Twiddle& zeta) {
+  const __m256i twice_q = _mm256_set1_epi16(2 * kPrime);
+  const __m256i x = subtract_if_at_least(low, twice_q);
+  const __m256i t = multiply_lazy(high, zeta);
+  low = _mm256_add_epi16(x, t);
+  high = _mm256_sub_epi16(_mm256_add_epi16(x, twice_q), t);
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline void inverse_butterfly(__m256i& low, __m256i& high, const Twiddle& zeta) {
+  const __m256i twice_q = _mm256_set1_epi16(2 * kPrime);
+  const __m256i x = low, y = high;
+  low = subtract_if_at_least(_mm256_add_epi16(x, y), twice_q);
+  high = multiply_lazy(_mm256_sub_epi16(_mm256_add_epi16(y, twice_q), x), zeta);
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i load(const std::uint16_t* c) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c));
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline void store(std::uint16_t* c, __m256i v) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(c), v);
+}
+
+// The regroupings between the rows of the table above.
+[[gnu::target("avx2"), gnu::always_inline]] inline void groups_to_blocks16(__m256i& a, __m256i& b) {
+  const __m256i low = _mm256_permute2x128_si256(a, b, 0x20), high = _mm256_permute2x128_si256(a, b, 0x31);
+  a = low;
+  b = high;
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline void blocks16_to_blocks8(__m256i& low, __m256i& high) {
+  const __m256i l = _mm256_unpacklo_epi64(low, high), h = _mm256_unpackhi_epi64(low, high);
+  low = l;
+  high = h;
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline void blocks8_to_blocks4(__m256i& low, __m256i& high) {
+  const __m256 l = _mm256_castsi256_ps(low), h = _mm256_castsi256_ps(high);
+  low = _mm256_castps_si256(_mm256_shuffle_ps(l, h, 0x88));   // 32-bit words 0, 2 of each
+  high = _mm256_castps_si256(_mm256_shuffle_ps(l, h, 0xDD));  // 32-bit words 1, 3 of each
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline void blocks4_to_blocks8(__m256i& low, __m256i& high) {
+  const __m256i l = _mm256_unpacklo_epi32(low, high), h = _mm256_unpackhi_epi32(low, high);
+  low = l;
+  high = h;
+}
+// The way back from blocks of 8 to blocks of 16 is blocks16_to_blocks8 once more, and from blocks of
+// 16 to the groups groups_to_blocks16 once more.
+
+}  // namespace
+
+[[gnu::target("avx2")]] void ntt_avx2(Scalar& s) noexcept {
+  std::uint16_t* c = s.c;
+  for (std::size_t length = 128, zeta_index = 1; length >= 16; length /= 2) {
+    for (std::size_t start = 0; start < kDegree; start += 2 * length, ++zeta_index) {
+      const Twiddle zeta = broadcast_twiddle(kShoupZetas[zeta_index]);
+      for (std::size_t j = start; j < start + length; j += 16) {
+        __m256i low = load(c + j), high = load(c + j + length);
+        forward_butterfly(low, high, zeta);
+        store(c + j, low);
+        store(c + j + length, high);
+      }
+    }
+  }
+  const __m256i q = _mm256_set1_epi16(kPrime), twice_q = _mm256_set1_epi16(2 * kPrime);
+  for (std::size_t g = 0; g < 8; ++g) {
+    __m256i low = load(c + 32 * g), high = load(c + 32 * g + 16);
+    groups_to_blocks16(low, high);
+    forward_butterfly(low, high, lane_twiddle(kForwardTwiddles8, g));
+    blocks16_to_blocks8(low, high);
+    forward_butterfly(low, high, lane_twiddle(kForwardTwiddles4, g));
+    blocks8_to_blocks4(low, high);
+    forward_butterfly(low, high, lane_twiddle(kForwardTwiddles2, g));
+    blocks4_to_blocks8(low, high);
+    blocks16_to_blocks8(low, high);  // back to blocks of 16
+    groups_to_blocks16(low, high);   // back to the two groups
+    store(c + 32 * g, subtract_if_at_least(subtract_if_at_least(low, twice_q), q));
+    store(c + 32 * g + 16, subtract_if_at_least(subtract_if_at_least(high, twice_q), q));
+  }
+}
+
+[[gnu::target("avx2")]] void inverse_ntt_avx2(Scalar& s) noexcept {
+  std::uint16_t* c = s.c;
+  for (std::size_t g = 0; g < 8; ++g) {
+    __m256i low = load(c + 32 * g), high = load(c + 32 * g + 16);
+    groups_to_blocks16(low, high);
+    blocks16_to_blocks8(low, high);
+    blocks8_to_blocks4(low, high);
+    inverse_butterfly(low, high, lane_twiddle(kInverseTwiddles2, g));
+    blocks4_to_blocks8(low, high);
+    inverse_butterfly(low, high, lane_twiddle(kInverseTwiddles4, g));
+    blocks16_to_blocks8(low, high);  // back to blocks of 16
+    inverse_butterfly(low, high, lane_twiddle(kInverseTwiddles8, g));
+    groups_to_blocks16(low, high);
+    store(c + 32 * g, low);
+    store(c + 32 * g + 16, high);
+  }
+  for (std::size_t length = 16; length <= 128; length *= 2) {
+    for (std::size_t start = 0, block = 0; start < kDegree; start += 2 * length, ++block) {
+      const Twiddle zeta = broadcast_twiddle(kShoupZetas[kDegree / length - 1 - block]);
+      for (std::size_t j = start; j < start + length; j += 16) {
+        __m256i low = load(c + j), high = load(c + j + length);
+        inverse_butterfly(low, high, zeta);
+        store(c + j, low);
+        store(c + j + length, high);
+      }
+    }
+  }
+  const Twiddle scale = broadcast_twiddle(kShoupInverse128);
+  const __m256i q = _mm256_set1_epi16(kPrime);
+  for (std::size_t j = 0; j < kDegree; j += 16) store(c + j, subtract_if_at_least(multiply_lazy(load(c + j), scale), q));
+}
+#else
+void ntt_avx2(Scalar& s) noexcept { ntt_portable(s); }
+void inverse_ntt_avx2(Scalar& s) noexcept { inverse_ntt_portable(s); }
+#endif
+
+void ntt(Scalar& s) noexcept {
+  static const auto variant = has_avx2() ? &ntt_avx2 : &ntt_portable;
+  variant(s);
+}
+
+void inverse_ntt(Scalar& s) noexcept {
+  static const auto variant = has_avx2() ? &inverse_ntt_avx2 : &inverse_ntt_portable;
+  variant(s);
 }
 
 void add(Scalar& a, const Scalar& b) noexcept {

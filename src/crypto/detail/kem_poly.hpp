@@ -29,8 +29,14 @@ struct ProductSum {
 };
 
 // Algorithm 9 and Algorithm 10 (the latter including the final scaling by 128^-1).
+// They use AVX2 where the processor has it (checked once at run time).
 void ntt(Scalar& s) noexcept;
 void inverse_ntt(Scalar& s) noexcept;
+// The variants behind them, for the tests; the AVX2 ones only where `has_avx2()`.
+void ntt_portable(Scalar& s) noexcept;
+void inverse_ntt_portable(Scalar& s) noexcept;
+void ntt_avx2(Scalar& s) noexcept;
+void inverse_ntt_avx2(Scalar& s) noexcept;
 
 void add(Scalar& a, const Scalar& b) noexcept;
 void subtract(Scalar& a, const Scalar& b) noexcept;
