@@ -3,6 +3,8 @@
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <openssl/evp.h>
 
 namespace quorvel::crypto::detail {
@@ -64,6 +66,21 @@ TEST(Keccak, IncrementalAbsorbAndSqueezeMatchOneShot) {
     squeezed.insert(squeezed.end(), part.begin(), part.end());
   }
   EXPECT_EQ(to_hex(squeezed), to_hex(expected));
+}
+
+// The single permutation built for BMI2 against the portable build (the hashes above go through
+// whichever the processor takes), on states with every lane different, twice in a row.
+TEST(Keccak, SinglePermutationVariantsAgree) {
+  if (!has_bmi2()) GTEST_SKIP() << "no BMI2 on this processor";
+  for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+    std::uint64_t portable[25], bmi2[25];
+    for (std::size_t i = 0; i < 25; ++i) portable[i] = bmi2[i] = seed * 0x9E3779B97F4A7C15u * (i + 7) ^ (i << 40);
+    for (int round = 0; round < 2; ++round) {
+      keccak_f1600_portable(portable);
+      keccak_f1600_bmi2(bmi2);
+    }
+    EXPECT_TRUE(std::equal(std::begin(portable), std::end(portable), std::begin(bmi2))) << seed;
+  }
 }
 
 // Each variant of the four-way permutation against the single one, on four different states.

@@ -119,7 +119,7 @@ void xor_into(std::uint64_t state[25], std::size_t offset, std::span<const std::
 
 }  // namespace
 
-void keccak_f1600(std::uint64_t state[25]) noexcept {
+void keccak_f1600_portable(std::uint64_t state[25]) noexcept {
   std::uint64_t a[25];
   std::memcpy(a, state, sizeof a);
   permute(a);
@@ -139,14 +139,35 @@ void keccak_f1600_x4_portable(KeccakX4State& state) noexcept {
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("avx2"))) void keccak_f1600_x4_avx2(KeccakX4State& state) noexcept { permute_x4(state); }
 
+// The same code as the portable single permutation; with BMI1 chi's ~b & c is one instruction
+// (andn), and with BMI2 rho's rotations leave their input in place (rorx), which saves the
+// copies between registers that the two-operand forms need.
+__attribute__((target("bmi,bmi2"))) void keccak_f1600_bmi2(std::uint64_t state[25]) noexcept {
+  std::uint64_t a[25];
+  std::memcpy(a, state, sizeof a);
+  permute(a);
+  std::memcpy(state, a, sizeof a);
+}
+
 bool has_avx2() noexcept {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2");
 }
+bool has_bmi2() noexcept {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+}
 #else
 void keccak_f1600_x4_avx2(KeccakX4State& state) noexcept { keccak_f1600_x4_portable(state); }
+void keccak_f1600_bmi2(std::uint64_t state[25]) noexcept { keccak_f1600_portable(state); }
 bool has_avx2() noexcept { return false; }
+bool has_bmi2() noexcept { return false; }
 #endif
+
+void keccak_f1600(std::uint64_t state[25]) noexcept {
+  static const auto variant = has_bmi2() ? &keccak_f1600_bmi2 : &keccak_f1600_portable;
+  variant(state);
+}
 
 void keccak_f1600_x4(KeccakX4State& state) noexcept {
   static const auto variant = has_avx2() ? &keccak_f1600_x4_avx2 : &keccak_f1600_x4_portable;

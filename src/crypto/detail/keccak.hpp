@@ -12,8 +12,13 @@
 
 namespace quorvel::crypto::detail {
 
-// Keccak-p[1600, 24], FIPS 202 section 3.3.
+// Keccak-p[1600, 24], FIPS 202 section 3.3. It uses the BMI1 and BMI2 instructions where the
+// processor has them (checked once at run time).
 void keccak_f1600(std::uint64_t state[25]) noexcept;
+// The two variants behind it, for the tests; the BMI2 one only where `has_bmi2()`.
+void keccak_f1600_portable(std::uint64_t state[25]) noexcept;
+void keccak_f1600_bmi2(std::uint64_t state[25]) noexcept;
+bool has_bmi2() noexcept;
 
 // Four independent Keccak states side by side: lane i of state n is lanes[i][n], so that one
 // vector operation works on the same lane of all four.
