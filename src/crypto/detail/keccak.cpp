@@ -42,10 +42,24 @@ template <int N>
 [[gnu::always_inline]] inline std::uint64_t rotate_left(std::uint64_t lane) noexcept {
   return std::rotl(lane, N);
 }
+// Vector shifts have fewer execution ports than additions and byte shuffles on common x86
+// processors, and the rotations are most of their use: a rotation by one doubles by an addition,
+// and one by a whole number of bytes is a byte shuffle within each lane.
+using Bytes32 = std::uint8_t __attribute__((vector_size(32)));
 template <int N>
 [[gnu::always_inline]] inline Lanes4 rotate_left(Lanes4 lanes) noexcept {
   if constexpr (N == 0) {
     return lanes;
+  } else if constexpr (N == 1) {
+    return (lanes + lanes) | (lanes >> 63);
+  } else if constexpr (N % 8 == 0) {
+    constexpr int kBytes = N / 8;  // byte i of a lane comes from byte (i - kBytes) mod 8
+    constexpr auto from = [](int i) { return i / 8 * 8 + (i % 8 + 8 - kBytes) % 8; };
+    const Bytes32 mask = {from(0),  from(1),  from(2),  from(3),  from(4),  from(5),  from(6),  from(7),
+                          from(8),  from(9),  from(10), from(11), from(12), from(13), from(14), from(15),
+                          from(16), from(17), from(18), from(19), from(20), from(21), from(22), from(23),
+                          from(24), from(25), from(26), from(27), from(28), from(29), from(30), from(31)};
+    return reinterpret_cast<Lanes4>(__builtin_shuffle(reinterpret_cast<Bytes32>(lanes), mask));
   } else {
     return (lanes << N) | (lanes >> (64 - N));
   }

@@ -124,13 +124,13 @@ class Kem {
     } else {
       sha3_256(m, {entropy});
     }
+    // H(ek) comes with the matrix, in the same permutations where it can.
     std::uint8_t public_key_hash[kSym];
-    sha3_256(public_key_hash, {public_key});
+    const PublicDigest public_key_digest{public_key, public_key_hash};
+    Matrix<k> a;
+    generate_matrix(a, public_key.template last<kSym>(), &public_key_digest);
     std::uint8_t key_and_coins[2 * kSym];  // (K, r) = G(m || H(ek))
     sha3_512(key_and_coins, {m, public_key_hash});
-
-    Matrix<k> a;
-    generate_matrix(a, public_key.template last<kSym>());
     encrypt(ciphertext, t, a, m, std::span(key_and_coins).template last<kSym>());
     derive_shared_secret(shared_secret, std::span(key_and_coins).template first<kSym>(), ciphertext);
 
@@ -193,8 +193,9 @@ class Kem {
     }
   }
 
-  // A[i][j] = SampleNTT(rho || j || i), Algorithm 13 lines 3-7, four entries at a time.
-  static void generate_matrix(Matrix<k>& a, std::span<const std::uint8_t, kSym> rho) noexcept {
+  // A[i][j] = SampleNTT(rho || j || i), Algorithm 13 lines 3-7.
+  static void generate_matrix(Matrix<k>& a, std::span<const std::uint8_t, kSym> rho,
+                              const PublicDigest* digest = nullptr) noexcept {
     constexpr int kEntries = k * k;
     Scalar* entries[kEntries];
     std::array<std::uint8_t, 2> indices[kEntries];
@@ -204,10 +205,7 @@ class Kem {
         indices[i * k + j] = {static_cast<std::uint8_t>(j), static_cast<std::uint8_t>(i)};
       }
     }
-    for (int first = 0; first < kEntries; first += 4) {
-      const std::size_t count = std::min(4, kEntries - first);
-      sample_ntt_vartime(std::span(entries + first, count), rho, std::span(indices + first, count));
-    }
+    sample_matrix_vartime(entries, rho, indices, digest);
   }
 
   // The polynomials of `parts` in order get the nonces 0, 1, 2, ... (Algorithm 13 lines 8-15,

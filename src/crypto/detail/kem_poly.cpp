@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -18,6 +19,12 @@ template <class T>
 inline T value_barrier(T value) noexcept {
   __asm__("" : "+r"(value));
   return value;
+}
+
+inline std::uint64_t load_le64(const std::uint8_t* bytes) noexcept {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
 }
 
 // x mod q for 0 <= x < 2q. No value barrier here: it would keep the compiler from vectorising
@@ -402,13 +409,65 @@ void subtract(Scalar& a, const Scalar& b) noexcept {
     a.c[i] = subtract_if_at_least<kPrime>(static_cast<std::uint16_t>(a.c[i] + kPrime - b.c[i]));
 }
 
-QUORVEL_WITH_AVX2_CLONE void multiply_accumulate(ProductSum& sum, const Scalar& a, const Scalar& b) noexcept {
+void multiply_accumulate_portable(ProductSum& sum, const Scalar& a, const Scalar& b) noexcept {
   for (std::size_t i = 0; i < kDegree / 2; ++i) {
     const std::uint32_t a0 = a.c[2 * i], a1 = a.c[2 * i + 1];
     const std::uint32_t b0 = b.c[2 * i], b1 = b.c[2 * i + 1];
     sum.c[2 * i] += a0 * b0 + barrett_reduce(a1 * b1) * std::uint32_t{kGammas[i]};
     sum.c[2 * i + 1] += a0 * b1 + a1 * b0;
   }
+}
+
+#if defined(__x86_64__)
+namespace {
+
+// At the odd positions gamma_i as a Shoup constant.
+struct GammaLanes {
+  alignas(32) std::uint16_t value[kDegree];
+  alignas(32) std::uint16_t quotient[kDegree];
+};
+constexpr GammaLanes kGammaLanes = [] {
+  GammaLanes t{};
+  for (std::size_t i = 0; i < kDegree / 2; ++i) {
+    const ShoupConstant gamma = shoup(kGammas[i]);
+    t.value[2 * i + 1] = static_cast<std::uint16_t>(gamma.value);
+    t.quotient[2 * i + 1] = static_cast<std::uint16_t>(gamma.quotient);
+  }
+  return t;
+}();
+
+}  // namespace
+
+// Sixteen coefficients, eight pairs, at a time; the sums of two products come from vpmaddwd on
+// 16-bit pairs:
+//   odd:  a0 * b1 + a1 * b0                = madd(a, b with each pair swapped)
+//   even: a0 * b0 + a1 * (b1 * gamma mod q) = madd(a, b with b1 * gamma mod q in place of b1)
+// Each sum is below 2q^2, as in the portable code, and congruent to it modulo q.
+[[gnu::target("avx2")]] void multiply_accumulate_avx2(ProductSum& sum, const Scalar& a, const Scalar& b) noexcept {
+  const __m256i q = _mm256_set1_epi16(kPrime);
+  const __m256i swap_pairs = _mm256_setr_epi8(2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13,
+                                              2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13);
+  for (std::size_t chunk = 0; chunk < kDegree / 16; ++chunk) {
+    const __m256i x = load(a.c + 16 * chunk), y = load(b.c + 16 * chunk);
+    const __m256i odd = _mm256_madd_epi16(x, _mm256_shuffle_epi8(y, swap_pairs));
+    const Twiddle gamma = {load(kGammaLanes.value + 16 * chunk), load(kGammaLanes.quotient + 16 * chunk)};
+    const __m256i twisted = subtract_if_at_least(multiply_lazy(y, gamma), q);
+    const __m256i even = _mm256_madd_epi16(x, _mm256_blend_epi16(y, twisted, 0xAA));
+    const __m256i first = _mm256_unpacklo_epi32(even, odd), second = _mm256_unpackhi_epi32(even, odd);
+    auto* out = reinterpret_cast<__m256i*>(sum.c + 16 * chunk);
+    _mm256_storeu_si256(out, _mm256_add_epi32(_mm256_loadu_si256(out), _mm256_permute2x128_si256(first, second, 0x20)));
+    _mm256_storeu_si256(out + 1, _mm256_add_epi32(_mm256_loadu_si256(out + 1), _mm256_permute2x128_si256(first, second, 0x31)));
+  }
+}
+#else
+void multiply_accumulate_avx2(ProductSum& sum, const Scalar& a, const Scalar& b) noexcept {
+  multiply_accumulate_portable(sum, a, b);
+}
+#endif
+
+void multiply_accumulate(ProductSum& sum, const Scalar& a, const Scalar& b) noexcept {
+  static const auto variant = has_avx2() ? &multiply_accumulate_avx2 : &multiply_accumulate_portable;
+  variant(sum, a, b);
 }
 
 QUORVEL_WITH_AVX2_CLONE void reduce(Scalar& out, const ProductSum& sum) noexcept {
@@ -419,23 +478,240 @@ namespace {
 
 // The 12-bit candidates of one block of the SampleNTT stream, appended at buffer[count]: every
 // candidate is stored, and the count advances past those below q, so there is no branch per
-// candidate. With count < 256 on entry the buffer needs 256 + 112 entries.
+// candidate. Blocks are read from buffers with kBlockSlack bytes to spare after them. With
+// count < 256 on entry the buffer needs 256 + 112 entries, and the AVX2 variant, which stores
+// eight at a time, eight more.
 constexpr std::size_t kCandidatesPerBlock = PublicShake128::kRate / 3 * 2;
-using CandidateBuffer = std::uint16_t[kDegree + kCandidatesPerBlock];
-std::size_t append_candidates(CandidateBuffer& buffer, std::size_t count, const std::uint8_t* block) noexcept {
-  for (std::size_t offset = 0; offset < PublicShake128::kRate; offset += 3) {
-    const std::uint16_t d1 = static_cast<std::uint16_t>(block[offset] | ((block[offset + 1] & 0x0F) << 8));
-    const std::uint16_t d2 = static_cast<std::uint16_t>((block[offset + 1] >> 4) | (block[offset + 2] << 4));
-    buffer[count] = d1;
-    count += d1 < kPrime;
-    buffer[count] = d2;
-    count += d2 < kPrime;
+constexpr std::size_t kBlockSlack = 8;
+using CandidateBuffer = std::uint16_t[kDegree + kCandidatesPerBlock + 8];
+
+// Six bytes, four candidates, from one 64-bit read.
+inline std::size_t append_four_candidates(CandidateBuffer& buffer, std::size_t count, std::uint64_t bits) noexcept {
+  for (int i = 0; i < 4; ++i) {
+    const auto candidate = static_cast<std::uint16_t>((bits >> (12 * i)) & 0xFFF);
+    buffer[count] = candidate;
+    count += candidate < kPrime;
+  }
+  return count;
+}
+std::size_t append_candidates_portable(CandidateBuffer& buffer, std::size_t count, const std::uint8_t* block) noexcept {
+  static_assert(PublicShake128::kRate % 6 == 0 && kBlockSlack >= 2);
+  for (std::size_t offset = 0; offset < PublicShake128::kRate; offset += 6)
+    count = append_four_candidates(buffer, count, load_le64(block + offset));
+  return count;
+}
+
+#if defined(__x86_64__)
+// For each 8-bit mask of accepted candidates, the byte shuffle that moves those candidates
+// (16 bits each) to the front in order.
+constexpr auto kCompactions = [] {
+  std::array<std::array<std::uint8_t, 16>, 256> table{};
+  for (std::size_t mask = 0; mask < 256; ++mask) {
+    std::size_t out = 0;
+    for (std::uint8_t lane = 0; lane < 8; ++lane) {
+      if ((mask >> lane) & 1u) {
+        table[mask][2 * out] = static_cast<std::uint8_t>(2 * lane);
+        table[mask][2 * out + 1] = static_cast<std::uint8_t>(2 * lane + 1);
+        ++out;
+      }
+    }
+    for (; out < 8; ++out) table[mask][2 * out] = table[mask][2 * out + 1] = 0x80;
+  }
+  return table;
+}();
+
+// Sixteen candidates from 24 bytes, given as their 64-bit words 0, 1 | 1, 2 (bytes 0..15 in the low
+// half, 8..23 in the high half): in each half one shuffle puts the two bytes that hold a candidate
+// into its 16-bit lane; even lanes keep their low 12 bits, odd lanes drop their low 4. The
+// comparison with q gives a mask per half that picks its compaction.
+[[gnu::target("avx2,popcnt"), gnu::always_inline]] inline std::size_t append_sixteen_candidates(
+    CandidateBuffer& buffer, std::size_t count, __m256i bytes) noexcept {
+  const __m256i spread = _mm256_setr_epi8(0, 1, 1, 2, 3, 4, 4, 5, 6, 7, 7, 8, 9, 10, 10, 11,
+                                          4, 5, 5, 6, 7, 8, 8, 9, 10, 11, 11, 12, 13, 14, 14, 15);
+  const __m256i lanes = _mm256_shuffle_epi8(bytes, spread);
+  const __m256i candidates =
+      _mm256_blend_epi16(_mm256_and_si256(lanes, _mm256_set1_epi16(0x0FFF)), _mm256_srli_epi16(lanes, 4), 0xAA);
+  const __m256i accepted = _mm256_cmpgt_epi16(_mm256_set1_epi16(kPrime), candidates);
+  const auto bits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_packs_epi16(accepted, accepted)));
+  const std::uint32_t low_mask = bits & 0xFF, high_mask = (bits >> 16) & 0xFF;
+  const __m128i low = _mm256_castsi256_si128(candidates), high = _mm256_extracti128_si256(candidates, 1);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(buffer + count),
+                   _mm_shuffle_epi8(low, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kCompactions[low_mask].data()))));
+  count += static_cast<std::size_t>(__builtin_popcount(low_mask));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(buffer + count),
+                   _mm_shuffle_epi8(high, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kCompactions[high_mask].data()))));
+  return count + static_cast<std::size_t>(__builtin_popcount(high_mask));
+}
+
+[[gnu::target("avx2,popcnt")]] std::size_t append_candidates_avx2(CandidateBuffer& buffer, std::size_t count,
+                                                                  const std::uint8_t* block) noexcept {
+  static_assert(PublicShake128::kRate % 24 == 0 && kBlockSlack >= 8);
+  for (std::size_t offset = 0; offset < PublicShake128::kRate; offset += 24) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + offset));
+    count = append_sixteen_candidates(buffer, count, _mm256_permute4x64_epi64(bytes, 0x94));
   }
   return count;
 }
 
+// The four-way variant reads the blocks straight from the sponge's state, where 24 bytes of a
+// stream are three lanes, so that no block is copied out and read back at once. The words
+// 0, 1 | 1, 2 of all four streams come from lanes 3g, 3g + 1 and 3g + 2 in four unpacks and four
+// 128-bit permutes. Only the streams marked in `wanted` are read.
+[[gnu::target("avx2,popcnt")]] void append_candidates_x4_avx2(CandidateBuffer (&buffers)[4], std::size_t (&filled)[4],
+                                                              const bool (&wanted)[4], const KeccakX4State& state) noexcept {
+  static_assert(PublicShake128X4::kRate % 24 == 0);
+  for (std::size_t lane = 0; lane < PublicShake128X4::kRate / 8; lane += 3) {
+    const __m256i w0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(state.lanes[lane]));
+    const __m256i w1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(state.lanes[lane + 1]));
+    const __m256i w2 = _mm256_load_si256(reinterpret_cast<const __m256i*>(state.lanes[lane + 2]));
+    const __m256i even01 = _mm256_unpacklo_epi64(w0, w1), odd01 = _mm256_unpackhi_epi64(w0, w1);
+    const __m256i even12 = _mm256_unpacklo_epi64(w1, w2), odd12 = _mm256_unpackhi_epi64(w1, w2);
+    const __m256i streams[4] = {_mm256_permute2x128_si256(even01, even12, 0x20), _mm256_permute2x128_si256(odd01, odd12, 0x20),
+                                _mm256_permute2x128_si256(even01, even12, 0x31), _mm256_permute2x128_si256(odd01, odd12, 0x31)};
+    for (std::size_t n = 0; n < 4; ++n)
+      if (wanted[n]) filled[n] = append_sixteen_candidates(buffers[n], filled[n], streams[n]);
+  }
+}
+
+// The jobs of sample_matrix_vartime in the four places of one four-way state. A place holds a
+// matrix entry (its seed absorbed, squeezing block after block) or the digest's sponge (absorbing
+// one block of its input per permutation), or nothing.
+class MatrixSampler {
+ public:
+  MatrixSampler(std::span<Scalar* const> out, std::span<const std::uint8_t, 32> rho,
+                std::span<const std::array<std::uint8_t, 2>> indices, const PublicDigest* digest) noexcept
+      : out_(out), rho_(rho), indices_(indices), digest_(digest) {}
+
+  [[gnu::target("avx2,popcnt")]] void run() noexcept {
+    if (digest_ != nullptr) place_digest(0);
+    for (std::size_t n = 0; n < 4; ++n)
+      if (job_[n] == kIdle) take_next_entry(n);
+    while (busy()) {
+      // One job left: the single permutation is cheaper than the four-way one.
+      if (const std::size_t n = only_busy_place(); n < 4) {
+        finish_alone(n);
+        break;
+      }
+      if (digest_place_ < 4 && job_[digest_place_] == kDigest) absorb_digest_block(state_.lanes, digest_place_);
+      keccak_f1600_x4(state_);
+      bool wanted[4];
+      for (std::size_t n = 0; n < 4; ++n) wanted[n] = job_[n] >= 0;
+      append_candidates_x4_avx2(buffers_, filled_, wanted, state_);
+      for (std::size_t n = 0; n < 4; ++n) {
+        if (job_[n] >= 0 && filled_[n] >= kDegree) {
+          std::copy_n(buffers_[n], kDegree, out_[static_cast<std::size_t>(job_[n])]->c);
+          take_next_entry(n);
+        } else if (job_[n] == kDigest && digest_absorbed_ > digest_->input.size()) {
+          for (std::size_t i = 0; i < 4; ++i) std::memcpy(digest_->out.data() + 8 * i, &state_.lanes[i][n], 8);
+          take_next_entry(n);
+        }
+      }
+    }
+  }
+
+  // Place n's job to its end in a state of its own.
+  [[gnu::target("avx2,popcnt")]] void finish_alone(std::size_t n) noexcept {
+    std::uint64_t lanes[25][1];
+    for (std::size_t i = 0; i < 25; ++i) lanes[i][0] = state_.lanes[i][n];
+    if (job_[n] == kDigest) {
+      do {
+        absorb_digest_block(lanes, 0);
+        keccak_f1600(&lanes[0][0]);
+      } while (digest_absorbed_ <= digest_->input.size());
+      std::memcpy(digest_->out.data(), lanes, digest_->out.size());
+    } else {
+      std::uint8_t block[PublicShake128::kRate + kBlockSlack] = {};
+      while (filled_[n] < kDegree) {
+        keccak_f1600(&lanes[0][0]);
+        std::memcpy(block, lanes, PublicShake128::kRate);
+        filled_[n] = append_candidates_avx2(buffers_[n], filled_[n], block);
+      }
+      std::copy_n(buffers_[n], kDegree, out_[static_cast<std::size_t>(job_[n])]->c);
+    }
+    job_[n] = kIdle;
+  }
+
+ private:
+  static constexpr int kIdle = -1, kDigest = -2;
+  static constexpr std::size_t kDigestRate = 136;  // SHA3-256
+
+  bool busy() const noexcept {
+    for (const int job : job_)
+      if (job != kIdle) return true;
+    return false;
+  }
+  // The one place with a job when there is exactly one, else 4.
+  std::size_t only_busy_place() const noexcept {
+    std::size_t place = 4, count = 0;
+    for (std::size_t n = 0; n < 4; ++n)
+      if (job_[n] != kIdle) place = n, ++count;
+    return count == 1 && next_entry_ == out_.size() ? place : 4;
+  }
+
+  void clear_place(std::size_t n) noexcept {
+    for (auto& lane : state_.lanes) lane[n] = 0;
+  }
+
+  // SHAKE128(rho || j || i) in one block: the seed, the suffix 0x1F and the final padding bit.
+  void take_next_entry(std::size_t n) noexcept {
+    filled_[n] = 0;
+    if (next_entry_ == out_.size()) {
+      job_[n] = kIdle;
+      return;
+    }
+    clear_place(n);
+    std::uint8_t block[PublicShake128::kRate] = {};
+    std::copy(rho_.begin(), rho_.end(), block);
+    std::copy_n(indices_[next_entry_].data(), 2, block + 32);
+    block[34] = 0x1F;
+    block[PublicShake128::kRate - 1] |= 0x80;
+    for (std::size_t i = 0; i < PublicShake128::kRate / 8; ++i) state_.lanes[i][n] = load_le64(block + 8 * i);
+    job_[n] = static_cast<int>(next_entry_++);
+  }
+
+  void place_digest(std::size_t n) noexcept {
+    clear_place(n);
+    job_[n] = kDigest;
+    digest_place_ = n;
+    digest_absorbed_ = 0;
+  }
+
+  // The next block of the input, or the last one, padded with the suffix 0x06 and the final bit.
+  // Past the end of the input digest_absorbed_ counts one more, so that it marks the digest done.
+  template <std::size_t Places>
+  void absorb_digest_block(std::uint64_t (&lanes)[25][Places], std::size_t place) noexcept {
+    const auto input = digest_->input;
+    std::uint8_t block[kDigestRate] = {};
+    const std::size_t take = std::min(kDigestRate, input.size() - digest_absorbed_);
+    std::copy_n(input.data() + digest_absorbed_, take, block);
+    if (take < kDigestRate) {
+      block[take] = 0x06;
+      block[kDigestRate - 1] |= 0x80;
+    }
+    digest_absorbed_ += take < kDigestRate ? take + 1 : take;
+    for (std::size_t i = 0; i < kDigestRate / 8; ++i) lanes[i][place] ^= load_le64(block + 8 * i);
+  }
+
+  std::span<Scalar* const> out_;
+  std::span<const std::uint8_t, 32> rho_;
+  std::span<const std::array<std::uint8_t, 2>> indices_;
+  const PublicDigest* digest_;
+  KeccakX4State state_ = {};
+  int job_[4] = {kIdle, kIdle, kIdle, kIdle};
+  std::size_t next_entry_ = 0;
+  std::size_t digest_place_ = 4;
+  std::size_t digest_absorbed_ = 0;
+  CandidateBuffer buffers_[4];
+  std::size_t filled_[4] = {};
+};
+#else
+std::size_t append_candidates_avx2(CandidateBuffer& buffer, std::size_t count, const std::uint8_t* block) noexcept {
+  return append_candidates_portable(buffer, count, block);
+}
+#endif
+
 // CBD_2 of 128 PRF bytes: each coefficient is the difference of the set bits in two 2-bit fields.
-void cbd_eta2(Scalar& out, const std::uint8_t* prf) noexcept {
+void cbd_eta2_portable(Scalar& out, const std::uint8_t* prf) noexcept {
   for (std::size_t word = 0; word < kDegree / 8; ++word) {
     const std::uint32_t bits = std::uint32_t{prf[4 * word]} | std::uint32_t{prf[4 * word + 1]} << 8 |
                                std::uint32_t{prf[4 * word + 2]} << 16 | std::uint32_t{prf[4 * word + 3]} << 24;
@@ -449,12 +725,43 @@ void cbd_eta2(Scalar& out, const std::uint8_t* prf) noexcept {
   }
 }
 
+#if defined(__x86_64__)
+// 32 bytes, 64 coefficients, at a time: byte j holds coefficient 2j in its low nibble and 2j + 1
+// in its high one; the differences in [-2, 2] are interleaved back into that order as bytes and
+// widened to 16 bits, plus q, then reduced once.
+[[gnu::target("avx2")]] void cbd_eta2_avx2(Scalar& out, const std::uint8_t* prf) noexcept {
+  const __m256i fives = _mm256_set1_epi8(0x55), threes = _mm256_set1_epi8(0x03), nibble = _mm256_set1_epi8(0x0F);
+  const __m256i q = _mm256_set1_epi16(kPrime);
+  for (std::size_t chunk = 0; chunk < 4; ++chunk) {
+    const __m256i bits = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(prf + 32 * chunk));
+    const __m256i pair_sums = _mm256_add_epi8(_mm256_and_si256(bits, fives), _mm256_and_si256(_mm256_srli_epi16(bits, 1), fives));
+    const __m256i low = _mm256_and_si256(pair_sums, nibble);
+    const __m256i high = _mm256_and_si256(_mm256_srli_epi16(pair_sums, 4), nibble);
+    const __m256i low_difference = _mm256_sub_epi8(_mm256_and_si256(low, threes), _mm256_and_si256(_mm256_srli_epi16(low, 2), threes));
+    const __m256i high_difference = _mm256_sub_epi8(_mm256_and_si256(high, threes), _mm256_and_si256(_mm256_srli_epi16(high, 2), threes));
+    // Per 128-bit half: the coefficients of its first eight bytes, then of its last eight.
+    const __m256i first = _mm256_unpacklo_epi8(low_difference, high_difference);
+    const __m256i second = _mm256_unpackhi_epi8(low_difference, high_difference);
+    const __m128i in_order[4] = {_mm256_castsi256_si128(first), _mm256_castsi256_si128(second),
+                                 _mm256_extracti128_si256(first, 1), _mm256_extracti128_si256(second, 1)};
+    for (std::size_t part = 0; part < 4; ++part) {
+      const __m256i value = _mm256_add_epi16(_mm256_cvtepi8_epi16(in_order[part]), q);
+      store(out.c + 64 * chunk + 16 * part, subtract_if_at_least(value, q));
+    }
+  }
+}
+#else
+void cbd_eta2_avx2(Scalar& out, const std::uint8_t* prf) noexcept { cbd_eta2_portable(out, prf); }
+#endif
+
 }  // namespace
 
-// One entry goes through a single sponge; two to four share one four-way sponge, the unused
-// streams repeating the first.
-void sample_ntt_vartime(std::span<Scalar* const> out, std::span<const std::uint8_t, 32> rho,
-                        std::span<const std::array<std::uint8_t, 2>> indices) noexcept {
+namespace {
+
+// One to four entries: one goes through a single sponge; two to four share one four-way sponge,
+// the unused streams repeating the first.
+void sample_ntt_portable(std::span<Scalar* const> out, std::span<const std::uint8_t, 32> rho,
+                         std::span<const std::array<std::uint8_t, 2>> indices) noexcept {
   const std::size_t count = out.size();
   CandidateBuffer buffers[4];
   std::size_t filled[4] = {};
@@ -462,10 +769,10 @@ void sample_ntt_vartime(std::span<Scalar* const> out, std::span<const std::uint8
     PublicShake128 xof;
     xof.absorb(rho);
     xof.absorb(indices[0]);
-    std::uint8_t block[PublicShake128::kRate];
+    std::uint8_t block[PublicShake128::kRate + kBlockSlack] = {};
     while (filled[0] < kDegree) {
-      xof.squeeze(block);
-      filled[0] = append_candidates(buffers[0], filled[0], block);
+      xof.squeeze(std::span(block, PublicShake128::kRate));
+      filled[0] = append_candidates_portable(buffers[0], filled[0], block);
     }
   } else {
     std::uint8_t inputs[4][34];
@@ -476,19 +783,51 @@ void sample_ntt_vartime(std::span<Scalar* const> out, std::span<const std::uint8
       messages[n] = inputs[n];
     }
     PublicShake128X4 xof(messages, sizeof inputs[0]);
-    std::uint8_t blocks[4][PublicShake128X4::kRate];
+    std::uint8_t blocks[4][PublicShake128X4::kRate + kBlockSlack] = {};
     std::uint8_t* const block_pointers[4] = {blocks[0], blocks[1], blocks[2], blocks[3]};
     bool done = false;
     while (!done) {
       xof.squeeze_blocks(block_pointers);
       done = true;
       for (std::size_t n = 0; n < count; ++n) {
-        if (filled[n] < kDegree) filled[n] = append_candidates(buffers[n], filled[n], blocks[n]);
+        if (filled[n] < kDegree) filled[n] = append_candidates_portable(buffers[n], filled[n], blocks[n]);
         done &= filled[n] >= kDegree;
       }
     }
   }
   for (std::size_t n = 0; n < count; ++n) std::copy_n(buffers[n], kDegree, out[n]->c);
+}
+
+}  // namespace
+
+void sample_matrix_vartime_portable(std::span<Scalar* const> out, std::span<const std::uint8_t, 32> rho,
+                                    std::span<const std::array<std::uint8_t, 2>> indices,
+                                    const PublicDigest* digest) noexcept {
+  if (digest != nullptr) sha3_256(digest->out, {digest->input});
+  for (std::size_t first = 0; first < out.size(); first += 4) {
+    const std::size_t count = std::min<std::size_t>(4, out.size() - first);
+    sample_ntt_portable(out.subspan(first, count), rho, indices.subspan(first, count));
+  }
+}
+
+#if defined(__x86_64__)
+void sample_matrix_vartime_avx2(std::span<Scalar* const> out, std::span<const std::uint8_t, 32> rho,
+                                std::span<const std::array<std::uint8_t, 2>> indices,
+                                const PublicDigest* digest) noexcept {
+  MatrixSampler(out, rho, indices, digest).run();
+}
+#else
+void sample_matrix_vartime_avx2(std::span<Scalar* const> out, std::span<const std::uint8_t, 32> rho,
+                                std::span<const std::array<std::uint8_t, 2>> indices,
+                                const PublicDigest* digest) noexcept {
+  sample_matrix_vartime_portable(out, rho, indices, digest);
+}
+#endif
+
+void sample_matrix_vartime(std::span<Scalar* const> out, std::span<const std::uint8_t, 32> rho,
+                           std::span<const std::array<std::uint8_t, 2>> indices, const PublicDigest* digest) noexcept {
+  static const auto variant = has_avx2() ? &sample_matrix_vartime_avx2 : &sample_matrix_vartime_portable;
+  variant(out, rho, indices, digest);
 }
 
 // One polynomial needs 128 bytes, less than one SHAKE256 block. All four streams are computed
@@ -509,6 +848,7 @@ void sample_cbd_eta2(std::span<Scalar* const> out, std::span<const std::uint8_t,
     std::uint8_t* const prf_pointers[4] = {prf[0], prf[1], prf[2], prf[3]};
     xof.squeeze_blocks(prf_pointers);
   }
+  static const auto cbd_eta2 = has_avx2() ? &cbd_eta2_avx2 : &cbd_eta2_portable;
   for (std::size_t n = 0; n < out.size(); ++n) cbd_eta2(*out[n], prf[n]);
   wipe_secret(std::span(&inputs[0][0], sizeof inputs));
   wipe_secret(std::span(&prf[0][0], sizeof prf));
@@ -592,7 +932,7 @@ void decode(Scalar& out, std::span<const std::uint8_t, kDegree * D / 8> in) noex
   }
 }
 
-bool decode_12(Scalar& out, std::span<const std::uint8_t, kEncodedScalarSize> in) noexcept {
+bool decode_12_portable(Scalar& out, std::span<const std::uint8_t, kEncodedScalarSize> in) noexcept {
   std::uint32_t out_of_range = 0;
   for (std::size_t i = 0; i < kDegree / 2; ++i) {
     const std::uint32_t b0 = in[3 * i], b1 = in[3 * i + 1], b2 = in[3 * i + 2];
@@ -604,6 +944,40 @@ bool decode_12(Scalar& out, std::span<const std::uint8_t, kEncodedScalarSize> in
     out.c[2 * i + 1] = reduce_once(d2);
   }
   return (out_of_range >> 31) == 0;
+}
+
+#if defined(__x86_64__)
+// Sixteen values, 24 bytes, at a time, spread into 16-bit lanes as the matrix candidates are. The
+// last group is read from the last 32 bytes, so that no read passes the end of the input.
+[[gnu::target("avx2")]] bool decode_12_avx2(Scalar& out, std::span<const std::uint8_t, kEncodedScalarSize> in) noexcept {
+  static_assert(kEncodedScalarSize % 24 == 0);
+  const __m256i spread = _mm256_setr_epi8(0, 1, 1, 2, 3, 4, 4, 5, 6, 7, 7, 8, 9, 10, 10, 11,
+                                          4, 5, 5, 6, 7, 8, 8, 9, 10, 11, 11, 12, 13, 14, 14, 15);
+  const __m256i low_12 = _mm256_set1_epi16(0x0FFF), q = _mm256_set1_epi16(kPrime);
+  const __m256i largest = _mm256_set1_epi16(kPrime - 1);
+  __m256i out_of_range = _mm256_setzero_si256();
+  constexpr std::size_t kLast = kEncodedScalarSize - 24;
+  for (std::size_t offset = 0; offset <= kLast; offset += 24) {
+    // 64-bit words 0, 1 | 1, 2 of the group: bytes 0..15 in the low half, 8..23 in the high half.
+    const __m256i bytes =
+        offset < kLast ? _mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.data() + offset)), 0x94)
+                       : _mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.data() + kLast - 8)), 0xE9);
+    const __m256i lanes = _mm256_shuffle_epi8(bytes, spread);
+    const __m256i values = _mm256_blend_epi16(_mm256_and_si256(lanes, low_12), _mm256_srli_epi16(lanes, 4), 0xAA);
+    out_of_range = _mm256_or_si256(out_of_range, _mm256_cmpgt_epi16(values, largest));
+    store(out.c + offset / 3 * 2, subtract_if_at_least(values, q));
+  }
+  return _mm256_testz_si256(out_of_range, out_of_range) != 0;
+}
+#else
+bool decode_12_avx2(Scalar& out, std::span<const std::uint8_t, kEncodedScalarSize> in) noexcept {
+  return decode_12_portable(out, in);
+}
+#endif
+
+bool decode_12(Scalar& out, std::span<const std::uint8_t, kEncodedScalarSize> in) noexcept {
+  static const auto variant = has_avx2() ? &decode_12_avx2 : &decode_12_portable;
+  return variant(out, in);
 }
 
 void message_to_scalar(Scalar& out, std::span<const std::uint8_t, 32> message) noexcept {

@@ -43,14 +43,35 @@ void subtract(Scalar& a, const Scalar& b) noexcept;
 
 // sum += a * b in T_q (Algorithms 11 and 12) without reducing; one product adds less than
 // 2q^2 per entry, so up to 2^32 / 2q^2 = 193 products fit.
+// The AVX2 variant, taken where the processor has it, may leave other sums than the portable one,
+// equal to them modulo q and as small.
 void multiply_accumulate(ProductSum& sum, const Scalar& a, const Scalar& b) noexcept;
+void multiply_accumulate_portable(ProductSum& sum, const Scalar& a, const Scalar& b) noexcept;
+void multiply_accumulate_avx2(ProductSum& sum, const Scalar& a, const Scalar& b) noexcept;
 void reduce(Scalar& out, const ProductSum& sum) noexcept;
 
-// Algorithm 7 for one to four entries of the public matrix at once: out[n] is sampled from the
-// stream SHAKE128(rho || indices[n][0] || indices[n][1]). Rejection sampling, so its running
-// time depends on rho, which is public.
-void sample_ntt_vartime(std::span<Scalar* const> out, std::span<const std::uint8_t, 32> rho,
-                        std::span<const std::array<std::uint8_t, 2>> indices) noexcept;
+// SHA3-256 of public input, to be computed along with the matrix.
+struct PublicDigest {
+  std::span<const std::uint8_t> input;
+  std::span<std::uint8_t, 32> out;
+};
+
+// Algorithm 7 for entries of the public matrix: out[n] is sampled from the stream
+// SHAKE128(rho || indices[n][0] || indices[n][1]), and the digest is made if one is asked for.
+// Rejection sampling, so its running time depends on rho, which is public. Four streams go
+// through the four-way permutation side by side; with AVX2 a stream that is done makes room for
+// the next entry, the digest's sponge takes one of the four places until it is done, and the last
+// job left finishes with the single permutation. The portable variant hashes on its own.
+void sample_matrix_vartime(std::span<Scalar* const> out, std::span<const std::uint8_t, 32> rho,
+                           std::span<const std::array<std::uint8_t, 2>> indices,
+                           const PublicDigest* digest = nullptr) noexcept;
+// The variants behind it, for the tests; the AVX2 one only where `has_avx2()`.
+void sample_matrix_vartime_portable(std::span<Scalar* const> out, std::span<const std::uint8_t, 32> rho,
+                                    std::span<const std::array<std::uint8_t, 2>> indices,
+                                    const PublicDigest* digest) noexcept;
+void sample_matrix_vartime_avx2(std::span<Scalar* const> out, std::span<const std::uint8_t, 32> rho,
+                                std::span<const std::array<std::uint8_t, 2>> indices,
+                                const PublicDigest* digest) noexcept;
 
 // Algorithm 8 with eta = 2 for one to four polynomials at once: out[n] is sampled from
 // PRF_2(seed, first_nonce + n) = SHAKE256(seed || first_nonce + n), 128 bytes.
@@ -71,7 +92,10 @@ void decode(Scalar& out, std::span<const std::uint8_t, kDegree * D / 8> in) noex
 
 // ByteDecode_12, reducing each value modulo q. Returns whether every value already was below q
 // (the modulus check of section 7.2), computed without branching on the values.
+// It uses AVX2 where the processor has it; the variants behind it are for the tests.
 bool decode_12(Scalar& out, std::span<const std::uint8_t, kEncodedScalarSize> in) noexcept;
+bool decode_12_portable(Scalar& out, std::span<const std::uint8_t, kEncodedScalarSize> in) noexcept;
+bool decode_12_avx2(Scalar& out, std::span<const std::uint8_t, kEncodedScalarSize> in) noexcept;
 
 // The message polynomial: Decompress_1(ByteDecode_1(m)) and ByteEncode_1(Compress_1(w)).
 void message_to_scalar(Scalar& out, std::span<const std::uint8_t, 32> message) noexcept;
