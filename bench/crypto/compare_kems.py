@@ -5,7 +5,8 @@
 
 Runs the two programs alternately (baseline, new, baseline, new, ...) pinned to one processor,
 so that both see the same load, and prints per operation the median over the runs of each
-program's time per operation and the ratio baseline / new (above 1: the new build is faster).
+program's time per operation and the ratio baseline / new (above 1: the new build is faster),
+with the range of each build's runs and of the ratios within each pair.
 The time is processor time by default: on a processor shared with other work the wall-clock
 time also counts the other work's turns.
 Any build of crypto_bench with the same benchmark names will do, e.g. one of an older commit
@@ -52,12 +53,17 @@ def main():
             runs[which].append(run_once(getattr(args, which), args.min_time, args.clock))
         print(f"pair {pair + 1} of {args.pairs} done", file=sys.stderr)
 
-    print(f"medians of {args.pairs} alternating runs each, on processor {args.cpu}, {args.clock} time in µs")
-    print(f"{'operation':<18}{'baseline':>10}{'new':>10}{'ratio':>8}")
+    print(f"medians of {args.pairs} alternating runs each, on processor {args.cpu}, {args.clock} time in µs;")
+    print("the ranges are those of each build's runs and of the ratios within each pair")
+    print(f"{'operation':<18}{'baseline':>10}{'range':>14}{'new':>10}{'range':>14}{'ratio':>8}{'range':>14}")
     for operation in OPERATIONS:
-        baseline = statistics.median(run[operation] for run in runs["baseline"])
-        new = statistics.median(run[operation] for run in runs["new"])
-        print(f"{operation:<18}{baseline:>10.1f}{new:>10.1f}{baseline / new:>7.2f}x")
+        baselines = [run[operation] for run in runs["baseline"]]
+        news = [run[operation] for run in runs["new"]]
+        ratios = [b / n for b, n in zip(baselines, news)]
+        baseline, new = statistics.median(baselines), statistics.median(news)
+        print(f"{operation:<18}{baseline:>10.1f}{min(baselines):>7.1f}-{max(baselines):<6.1f}"
+              f"{new:>10.1f}{min(news):>7.1f}-{max(news):<6.1f}"
+              f"{baseline / new:>7.2f}x{min(ratios):>7.2f}-{max(ratios):.2f}x")
 
 
 if __name__ == "__main__":
