@@ -32,6 +32,8 @@ function decode(run: string): string | undefined {
 const START_TAG = /^([a-zA-Z][a-zA-Z0-9-]*)((?:[ \t\n]+[a-zA-Z_:][-a-zA-Z0-9_:.]*="[^"]*")*)[ \t\n]*\/?$/;
 const ATTRIBUTE = /[ \t\n]+([a-zA-Z_:][-a-zA-Z0-9_:.]*)="([^"]*)"/g;
 
+const is_letter = (c: number) => (c >= 0x41 && c <= 0x5a) || (c >= 0x61 && c <= 0x7a);
+
 type AttributeChange = [element: number, tag: string, name: string, from: string, to: string];
 
 /** The attribute values of the tag `y` that differ from those of `x`, or undefined where the two
@@ -83,7 +85,7 @@ export function patch_in_place(el: Element, from: string, to: string): boolean {
     const tx = i === 0 ? 0 : x.indexOf(">") + 1;
     if (i > 0 && tx === 0) return false;
     // a start tag opens the next element in document order (end tags and comments do not)
-    const element = i > 0 && /[a-zA-Z]/.test(x[0]) ? elements++ : -1;
+    const element = i > 0 && is_letter(x.charCodeAt(0)) ? elements++ : -1;
     if (x === y) {
       if (tx < x.length) runs++;
       continue;
