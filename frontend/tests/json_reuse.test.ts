@@ -77,6 +77,20 @@ describe("frames read with what the last frame left", () => {
     expect(reads[fresh + 1].get("a")).toBe(reads[fresh].get("a"));
   });
 
+  test("a very large frame ends all taking over from it and from the frames before it", () => {
+    const reuse = new JsonReuse();
+    const small = '{"a":{"x":1},"n":0}';
+    const big = `{"a":{"x":1},"n":"${"x".repeat(8_000_000)}"}`;
+    const a = (v: JsonValue | undefined) => (v as Map<string, JsonValue>).get("a");
+    const first = parse_json(small, reuse);
+    const after_big = parse_json(big, reuse);
+    expect(a(after_big)).not.toBe(a(first));
+    const next = parse_json(small, reuse);
+    expect(a(next)).not.toBe(a(after_big));
+    expect(a(next)).not.toBe(a(first));
+    expect(a(parse_json(small, reuse))).toBe(a(next));
+  });
+
   test("a stream of realistic and hostile frames reads as each frame alone", () => {
     const texts = [0, 1, 2, 2, 3].map((tick) => JSON.stringify(make_frame({ ...HEAVY, tick })));
     const net = createNetwork({ seed: 3, now: 1_765_960_000 });

@@ -62,17 +62,34 @@ function number_kind(t: string, at: number, end: number, negative: boolean, floa
  * and array near the top, so that a part written exactly as in the last frame is taken over
  * instead of read again (an unchanged shop, user list or history costs one text comparison).
  * Only frames that were read whole update it. A taken-over value still holds on to the text of
- * the frame it was read from, so nothing is taken over from more than MAX_AGE frames back: at
- * most that many frame texts are held at once.
+ * the frame it was read from, so nothing is taken over from more than MAX_AGE frames back, nor
+ * from before the frames whose texts together exceed MAX_HELD characters: that bounds what the
+ * frames read before hold (one very large frame ends all taking over from it and from before it).
  */
 export class JsonReuse {
   /** @internal the last frame's top value */
   last: Kept | undefined;
   /** @internal frames read whole so far */
   frames = 0;
+  /** @internal the text lengths of the last frames read whole, newest last */
+  lengths: number[] = [];
 }
 
 const MAX_AGE = 64;
+const MAX_HELD = 8_000_000;
+
+/** The oldest frame whose values the frame `frame` of `length` characters may take over. */
+function oldest_kept(reuse: JsonReuse, frame: number, length: number): number {
+  if (length > MAX_HELD) return frame + 1;
+  let held = length;
+  let oldest = frame;
+  for (let i = reuse.lengths.length - 1; i >= 0 && frame - oldest < MAX_AGE; i--) {
+    if (held + reuse.lengths[i] > MAX_HELD) break;
+    held += reuse.lengths[i];
+    oldest--;
+  }
+  return oldest;
+}
 
 /** How many levels of objects and arrays are kept for reuse: frame, live, clients, one client. */
 const KEPT_LEVELS = 4;
@@ -381,7 +398,8 @@ class Reader {
  */
 export function parse_json(text: string, reuse?: JsonReuse): JsonValue | undefined {
   const frame = reuse === undefined ? 0 : reuse.frames + 1;
-  const reader = new Reader(text, frame, frame - MAX_AGE, reuse === undefined ? 0 : KEPT_LEVELS);
+  const oldest = reuse === undefined ? 0 : oldest_kept(reuse, frame, text.length);
+  const reader = new Reader(text, frame, oldest, reuse === undefined ? 0 : KEPT_LEVELS);
   try {
     const value = reader.value(0, reuse?.last);
     reader.space();
@@ -389,6 +407,8 @@ export function parse_json(text: string, reuse?: JsonReuse): JsonValue | undefin
     if (reuse !== undefined) {
       reuse.last = reader.kept;
       reuse.frames = frame;
+      reuse.lengths.push(text.length);
+      if (reuse.lengths.length > MAX_AGE) reuse.lengths.shift();
     }
     return value;
   } catch (e) {
