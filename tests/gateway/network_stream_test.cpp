@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,17 @@ struct Event {
 
 void PrintTo(const Event& e, std::ostream* os) { *os << e.name << " " << ::testing::PrintToString(e.payload); }
 
+// Reads until `done` holds of the reading or the limit has passed; gives the last reading.
+template <class Read, class Done>
+auto reading_when(Read read, Done done, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    auto reading = read();
+    if (done(reading) || std::chrono::steady_clock::now() > deadline) return reading;
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
 // Events as the page would receive them, from any thread.
 class Events {
  public:
@@ -48,14 +60,15 @@ class Events {
   }
   // Waits until `count` events have arrived (or the limit passed) and gives them all.
   std::vector<Event> wait_for(std::size_t count, std::chrono::milliseconds limit = 20s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-      {
-        std::lock_guard lock(mutex_);
-        if (events_.size() >= count || std::chrono::steady_clock::now() > deadline) return events_;
-      }
-      std::this_thread::sleep_for(10ms);
-    }
+    return wait_until([count](const std::vector<Event>& events) { return events.size() >= count; }, limit);
+  }
+  // Waits until `done` holds of the events so far (or the limit passed) and gives them all.
+  template <class Done>
+  std::vector<Event> wait_until(Done done, std::chrono::milliseconds limit) {
+    return reading_when([this] {
+      std::lock_guard lock(mutex_);
+      return events_;
+    }, done, limit);
   }
 
  private:
@@ -261,11 +274,22 @@ TEST_F(NetworkStreamTest, KeepsTheQuietConnectionUnderTcpKeepalive) {
   peer_.fault(kStreamPath, R"({"script":[{"plain":"a"}],"then":"hold"})");
   StreamStop stop;
   std::thread stream([&] { run_network_stream(source(), stop); });
-  ASSERT_EQ(events_.wait_for(1).size(), 1u);
-  const auto timers = timers_of_connections_to(peer_.config().port);
+  // The line, not just any event: on a loaded machine a cycle may end with an error first (its
+  // 10 s to connect include the TLS handshake), and while the next one waits for its turn there
+  // is no connection at all. The scripted response stays for the cycle that reaches the route.
+  const Event line{"netz:state", "a"};
+  const auto events = events_.wait_until(
+      [&](const std::vector<Event>& so_far) { return std::ranges::find(so_far, line) != so_far.end(); }, 60s);
+  // The connection is quiet now, its response held open. The kernel's table shows the keepalive
+  // timer (2) only while no other timer of the connection runs (a retransmission shows 1), so it
+  // is read until it shows the one connection under keepalive; without keepalive it never does.
+  const std::vector<int> kept_alive{2};
+  const auto timers = reading_when([&] { return timers_of_connections_to(peer_.config().port); },
+                                   [&](const std::vector<int>& t) { return t == kept_alive; }, 10s);
   stop.request();
   stream.join();
-  EXPECT_EQ(timers, std::vector<int>{2});
+  ASSERT_NE(std::ranges::find(events, line), events.end()) << ::testing::PrintToString(events);
+  EXPECT_EQ(timers, kept_alive);
 }
 
 // Installed before any stream exists, so it runs after the streams' own exit handler and just
