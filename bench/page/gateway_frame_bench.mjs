@@ -5,13 +5,11 @@
 //   (cd frontend && npm run build) && node bench/page/gateway_frame_bench.mjs [frames]
 //
 // Prints one line per view: median and 95th percentile in milliseconds.
-import { createRequire } from "node:module";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 
 const frontend = join(fileURLToPath(new URL(".", import.meta.url)), "..", "..", "frontend");
-const { chromium } = createRequire(join(frontend, "package.json"))("playwright-core");
-const { serve } = await import(join(frontend, "tests", "browser", "serve.mjs"));
+const { start_chromium } = await import(join(frontend, "tests", "browser", "chromium.mjs"));
 const { make_frame, HEAVY } = await import(join(frontend, "tests", "fixtures", "gateway_frame.mjs"));
 
 const FRAMES = Number(process.argv[2] ?? 100);
@@ -27,12 +25,7 @@ const VIEWS = [
 // Successive frames, one second apart: every one changes what the view shows.
 const frames = [0, 1, 2, 3, 4, 5, 6, 7].map((tick) => JSON.stringify(make_frame({ ...HEAVY, tick })));
 
-const server = await serve(join(frontend, "dist"));
-const browser = await chromium.launch({
-  executablePath: process.env.QUORVEL_CHROMIUM ?? "/usr/bin/chromium",
-  headless: true,
-  args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-component-update", "--disable-sync"],
-});
+const { server, browser, close } = await start_chromium();
 try {
   const context = await browser.newContext({ locale: "de-DE", viewport: { width: 1280, height: 900 } });
   await context.addInitScript({ path: join(frontend, "tests", "browser", "fake_host.js") });
@@ -64,6 +57,5 @@ try {
     console.log(`${[tab, ...subs].join(" · ").padEnd(22)} median ${at(0.5).toFixed(2)} ms  p95 ${at(0.95).toFixed(2)} ms`);
   }
 } finally {
-  await browser.close();
-  await server.close();
+  await close();
 }

@@ -1,32 +1,25 @@
 // The gateway screens of the built page in Chromium, fed one realistic state frame through the
 // fake host. Screenshots go to $QUORVEL_ARTIFACTS/page/gateway-*.png for a person to look at.
 import assert from "node:assert/strict";
-import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { fileURLToPath } from "node:url";
-import { chromium } from "playwright-core";
 import { make_frame } from "../fixtures/gateway_frame.mjs";
-import { serve } from "./serve.mjs";
+import { shots_folder, start_chromium } from "./chromium.mjs";
 
 const here = fileURLToPath(new URL(".", import.meta.url));
-const dist = join(here, "..", "..", "dist");
-const shots = join(process.env.QUORVEL_ARTIFACTS ?? join(here, "..", "..", "test-artifacts"), "page");
-mkdirSync(shots, { recursive: true });
+const shots = shots_folder();
 
 let browser;
 let server;
+let chromium;
 let context;
 let page;
 const problems = [];
 
 before(async () => {
-  server = await serve(dist);
-  browser = await chromium.launch({
-    executablePath: process.env.QUORVEL_CHROMIUM ?? "/usr/bin/chromium",
-    headless: true,
-    args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-component-update", "--disable-sync"],
-  });
+  chromium = await start_chromium();
+  ({ browser, server } = chromium);
   context = await browser.newContext({ locale: "de-DE", viewport: { width: 1280, height: 900 } });
   await context.addInitScript({ path: join(here, "fake_host.js") });
   page = await context.newPage();
@@ -42,8 +35,7 @@ before(async () => {
 
 after(async () => {
   await context?.close();
-  await browser?.close();
-  await server?.close();
+  await chromium?.close();
 });
 
 async function open(tab, ...subs) {

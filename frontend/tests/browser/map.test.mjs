@@ -1,33 +1,25 @@
 // The traffic map with its particles, the SSH tab and the profile tab in the built page, in
 // Chromium with a fake host that streams frames. Screenshots go to $QUORVEL_ARTIFACTS/page.
 import assert from "node:assert/strict";
-import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
-import { chromium } from "playwright-core";
-import { serve } from "./serve.mjs";
+import { shots_folder, start_chromium } from "./chromium.mjs";
 
 const here = fileURLToPath(new URL(".", import.meta.url));
-const dist = join(here, "..", "..", "dist");
-const shots = join(process.env.QUORVEL_ARTIFACTS ?? join(here, "..", "..", "test-artifacts"), "page");
-mkdirSync(shots, { recursive: true });
+const shots = shots_folder();
 
 let browser;
 let server;
+let chromium;
 
 before(async () => {
-  server = await serve(dist);
-  browser = await chromium.launch({
-    executablePath: process.env.QUORVEL_CHROMIUM ?? "/usr/bin/chromium",
-    headless: true,
-    args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-component-update", "--disable-sync"],
-  });
+  chromium = await start_chromium();
+  ({ browser, server } = chromium);
 });
 
 after(async () => {
-  await browser?.close();
-  await server?.close();
+  await chromium?.close();
 });
 
 // A small company network: clients, published containers, modules, services, tunnels (two of
