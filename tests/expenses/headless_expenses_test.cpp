@@ -108,6 +108,17 @@ class ExpenseCommands : public ::testing::Test {
     return args.str();
   }
 
+  // Uploads a receipt and gives its new id as the service answered it ("" when the answer is no
+  // id). Ids count up over the whole suite, so a test takes them from here, never as constants.
+  std::string uploaded(const std::string& args) {
+    const std::string answer = call("auslagen_upload", args);
+    const std::string prefix = ok("");
+    const bool id = answer.starts_with(prefix) && answer.size() > prefix.size() &&
+                    answer.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
+    EXPECT_TRUE(id) << answer;
+    return id ? answer.substr(prefix.size()) : std::string();
+  }
+
   fs::path downloads() const { return home_ / "Downloads"; }
 
   // The parts of the last upload the service received, one line each:
@@ -145,10 +156,12 @@ TEST_F(ExpenseCommands, SealedRequestsCarryTheirBodiesAndAnswerTheirResults) {
   struct Case {
     std::string cmd, args, path, body;
     std::string answer_starts;  // the first characters of the answer's "ok" value
+    std::string answer_holds{};  // and a part of it further on
   };
   const Case cases[] = {
-      {"auslagen_historie", R"({"extra":1})", "/api/auslagen/historie", "{}",
-       R"([{"jahr":2026,"monat":"09","status":"entwurf","auslagen_nummer":null,"beleg_count":3,)"
+      // Newest first: the months other tests of the suite submitted may come before the seeded one.
+      {"auslagen_historie", R"({"extra":1})", "/api/auslagen/historie", "{}", R"([{"jahr":)",
+       R"({"jahr":2026,"monat":"09","status":"entwurf","auslagen_nummer":null,"beleg_count":3,)"
        R"("summe_euro":335.4,"updated_at":)"},
       {"auslagen_open", R"({"jahr":2026,"monat":"09"})", "/api/auslagen/open", R"({"jahr":2026,"monat":"09"})",
        R"({"draft_id":512,"locked":false,"auslagen_nummer":null,"belege":[{"id":1020,"beleg_ref":"B-202609-001",)"
@@ -173,6 +186,7 @@ TEST_F(ExpenseCommands, SealedRequestsCarryTheirBodiesAndAnswerTheirResults) {
     const std::string answer = call(c.cmd, c.args);
     const std::string prefix = ok(c.answer_starts);
     EXPECT_EQ(answer.substr(0, prefix.size()), prefix);
+    EXPECT_NE(answer.find(c.answer_holds), std::string::npos) << answer;
     const auto sent = expense_requests();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].method, "POST");
@@ -218,8 +232,7 @@ TEST_F(ExpenseCommands, UploadSendsFileJahrMonatInThisOrder) {
   std::string bytes = "[";
   for (int b = 0; b < 256; ++b) bytes += (b ? "," : "") + std::to_string(b);
   bytes += "]";
-  EXPECT_EQ(call("auslagen_upload", upload_args(R"("Quittung \"Taxi\"\nKöln.pdf")", "application/pdf", bytes)),
-            ok("1023"));
+  const std::string id = uploaded(upload_args(R"("Quittung \"Taxi\"\nKöln.pdf")", "application/pdf", bytes));
   auto sent = expense_requests();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].url, "/api/auslagen/belege/upload");
@@ -232,12 +245,12 @@ TEST_F(ExpenseCommands, UploadSendsFileJahrMonatInThisOrder) {
             "jahr|||4|2031\n"
             "monat|||2|10\n");
   const auto stored = accounting_->order(R"({"op":"expenses","username":"anna"})");
-  EXPECT_NE(stored.find(R"("id":1023,"beleg_ref":"B-203110-001","filename":"Quittung %22Taxi%22%0AKöln.pdf")"),
+  EXPECT_NE(stored.find(R"("id":)" + id + R"(,"beleg_ref":"B-203110-001","filename":"Quittung %22Taxi%22%0AKöln.pdf")"),
             std::string::npos);
   // SHA-256 of the bytes 0 to 255.
   EXPECT_NE(stored.find("40aff2e9d2d8922e47afd4648e6967497158785fbd1da870e7110266bf944880"), std::string::npos);
 
-  EXPECT_EQ(call("auslagen_upload", upload_args(R"("leer.txt")", "text/plain; charset=utf-8", "[]")), ok("1024"));
+  EXPECT_NE(uploaded(upload_args(R"("leer.txt")", "text/plain; charset=utf-8", "[]")), id);
   EXPECT_EQ(upload_parts(), "file|leer.txt|text/plain; charset=utf-8|0|\njahr|||4|2031\nmonat|||2|10\n");
 }
 
@@ -278,13 +291,14 @@ TEST_F(ExpenseCommands, UploadFailuresName413sTextAnd401AsForbidden) {
 }
 
 TEST_F(ExpenseCommands, DeleteAnswersNullForAnySuccessAndTheStatusOtherwise) {
-  ASSERT_EQ(call("auslagen_upload", upload_args(R"("weg.pdf")", "application/pdf", "[1]", "11")), ok("1023"));
+  const std::string id = uploaded(upload_args(R"("weg.pdf")", "application/pdf", "[1]", "11"));
+  ASSERT_FALSE(id.empty());
   struct Case {
     std::string fault, id, answer;
   };
   const Case cases[] = {
-      {"", "1023", ""},  // 204 from the service
-      {"", "1023", "Unerwartete Antwort von Miravex: HTTP 404 Not Found"},  // gone by now
+      {"", id, ""},  // 204 from the service
+      {"", id, "Unerwartete Antwort von Miravex: HTTP 404 Not Found"},  // gone by now
       {R"({"path":"/api/auslagen/beleg/","method":"DELETE","times":1,"status":200,"body":"kein JSON"})", "7", ""},
       {R"({"path":"/api/auslagen/beleg/","method":"DELETE","times":1,"status":599})", "7",
        "Unerwartete Antwort von Miravex: HTTP 599 <unknown status code>"},
@@ -384,10 +398,10 @@ TEST_F(ExpenseCommands, WithoutASessionEveryCommandIsForbiddenBeforeSending) {
 
 // A month booked and submitted end to end: afterwards it is locked, numbered and in the history.
 TEST_F(ExpenseCommands, SubmittingABookedMonthLocksIt) {
-  ASSERT_EQ(call("auslagen_upload", upload_args(R"("hotel.pdf")", "application/pdf", "[37,80,68,70]", "12")),
-            ok("1023"));
+  const std::string id = uploaded(upload_args(R"("hotel.pdf")", "application/pdf", "[37,80,68,70]", "12"));
+  ASSERT_FALSE(id.empty());
   EXPECT_EQ(call("auslagen_kontierung",
-                 R"({"belegId":1023,"kontierung":["2031-12-01","Hotel","Übernachtung",120.5,0]})"),
+                 R"({"belegId":)" + id + R"(,"kontierung":["2031-12-01","Hotel","Übernachtung",120.5,0]})"),
             ok("null"));
   EXPECT_EQ(call("auslagen_submit", R"({"jahr":2031,"monat":"12"})"),
             ok(R"({"status":"ok","auslagen_nummer":"AL-2031-12-0148","empfaenger":)"
