@@ -3,25 +3,17 @@
 // headless Chromium. Prints the median and spread of RUNS reloads.
 //
 //   cd frontend && npm run build && node ../bench/orders/page_render.mjs [RUNS]
-import { createRequire } from "node:module";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { bulkOrders } from "../../tests/peers/accounting/routes/orders.mjs";
 
 const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
-const require = createRequire(join(root, "frontend", "package.json"));
-const { chromium } = require("playwright-core");
-const { serve } = await import(join(root, "frontend", "tests", "browser", "serve.mjs"));
+const { start_chromium } = await import(join(root, "frontend", "tests", "browser", "chromium.mjs"));
 
 const runs = Number(process.argv[2] ?? 30);
 const text = JSON.stringify(bulkOrders(500));
 
-const server = await serve(join(root, "frontend", "dist"));
-const browser = await chromium.launch({
-  executablePath: process.env.QUORVEL_CHROMIUM ?? "/usr/bin/chromium",
-  headless: true,
-  args: ["--no-sandbox", "--disable-gpu"],
-});
+const { browser, server, close } = await start_chromium();
 try {
   const context = await browser.newContext({ locale: "de-DE", viewport: { width: 1180, height: 820 } });
   await context.addInitScript((list) => {
@@ -82,6 +74,5 @@ try {
   console.log(`  answer to rows in the document: ${summary(times.map((t) => t[0]))}`);
   console.log(`  answer to the table drawn:      ${summary(times.map((t) => t[1]))}`);
 } finally {
-  await browser.close();
-  await server.close();
+  await close();
 }
