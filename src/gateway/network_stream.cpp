@@ -5,6 +5,7 @@
 #include "crypto/base64.hpp"
 #include "crypto/secret_array.hpp"
 #include "gateway/frame_relay.hpp"
+#include "net/library_start.hpp"
 #include "net/status_text.hpp"
 
 namespace quorvel::gateway {
@@ -77,6 +78,11 @@ std::optional<std::string> run_stream_cycle(const StreamSource& source, const St
 
 void run_network_stream(const StreamSource& source, const StreamStop& stop) {
   const StreamStop::Running running(stop);
+  // Ends before `running` does: the thread's TLS state is gone by the time the stream counts as
+  // left, so an exit that waits for the streams leaves none of it to the libraries' clean-up.
+  const struct TlsEnd {
+    ~TlsEnd() { net::end_tls_on_this_thread(); }
+  } tls_end;
   while (!stop.requested()) {
     if (auto error = run_stream_cycle(source, stop); error && !stop.requested()) source.emit(kErrorEvent, *error);
     if (!stop.sleep_for(source.pause)) return;

@@ -26,4 +26,6 @@ bool start_tls_libraries() noexcept {
   return started;
 }
 
+void end_tls_on_this_thread() noexcept { OPENSSL_thread_stop(); }
+
 }  // namespace quorvel::net

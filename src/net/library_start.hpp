@@ -14,4 +14,10 @@ namespace quorvel::net {
 // could not be made (the program cannot make any request, nor draw a random number).
 bool start_tls_libraries() noexcept;
 
+// Frees what the TLS library keeps for the calling thread (its random generators among it). The
+// library does so itself when the thread ends; but a thread that ends while the process exits may
+// not get that far before the library's clean-up at exit, which then leaves that state behind
+// unreferenced. For a thread that makes no further request (one that does just makes it anew).
+void end_tls_on_this_thread() noexcept;
+
 }  // namespace quorvel::net
