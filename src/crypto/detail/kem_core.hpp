@@ -224,20 +224,23 @@ class Kem {
     for (auto& entry : v.entries) detail::ntt(entry);
   }
 
-  // out = A * v, or transpose(A) * v, in T_q.
+  // out = A * v, or transpose(A) * v, in T_q. The unreduced sums are as secret as v.
   static void multiply(Vector<k>& out, const Matrix<k>& a, const Vector<k>& v, bool transpose) noexcept {
+    ProductSum sum;
     for (int i = 0; i < k; ++i) {
-      ProductSum sum{};
+      sum = {};
       for (int j = 0; j < k; ++j)
         multiply_accumulate(sum, transpose ? a.entries[j][i] : a.entries[i][j], v.entries[j]);
       reduce(out.entries[i], sum);
     }
+    wipe_value(sum);
   }
 
   static void inner_product(Scalar& out, const Vector<k>& a, const Vector<k>& b) noexcept {
     ProductSum sum{};
     for (int j = 0; j < k; ++j) multiply_accumulate(sum, a.entries[j], b.entries[j]);
     reduce(out, sum);
+    wipe_value(sum);
   }
 
   static void encode_vector(std::span<std::uint8_t, P::kEncodedVectorSize> out, const Vector<k>& v) noexcept {
