@@ -63,14 +63,23 @@ function attribute_changes(x: string, y: string, element: number): AttributeChan
   return changes;
 }
 
+/** Text changes kept back from the shown nodes. */
+export interface Lag {
+  /** The nodes whose new data is held back, with that data. */
+  pending: Map<Text, string>;
+  /** Whether this node's change is to be held back (asked before any node is changed). */
+  hold: (node: Text) => boolean;
+}
+
 /**
  * Brings the children of `el`, which show the text `from`, to the text `to` by changing only
  * text node data and attribute values, and says whether it could. On false nothing was changed.
  * Before anything is changed, the count of text nodes (and of elements, where an attribute
  * changes) and the data or value about to change must match `from`, so a content that someone
- * else changed is never patched in the wrong place.
+ * else changed is never patched in the wrong place. With `lag`, a change that it holds back goes
+ * into its `pending` instead of the node, and a node's pending data counts as its data.
  */
-export function patch_in_place(el: Element, from: string, to: string): boolean {
+export function patch_in_place(el: Element, from: string, to: string, lag?: Lag): boolean {
   const a = from.split("<");
   const b = to.split("<");
   if (a.length !== b.length) return false;
@@ -115,7 +124,7 @@ export function patch_in_place(el: Element, from: string, to: string): boolean {
   for (let n = walker.nextNode(); n; n = walker.nextNode()) nodes.push(n as Text);
   if (nodes.length !== runs) return false;
   for (const [run, old_text] of changes) {
-    if (nodes[run].data !== old_text) return false;
+    if ((lag?.pending.get(nodes[run]) ?? nodes[run].data) !== old_text) return false;
   }
   let shown_elements: NodeListOf<Element> | undefined;
   if (attribute_patches.length > 0) {
@@ -127,7 +136,15 @@ export function patch_in_place(el: Element, from: string, to: string): boolean {
       if (shown.localName.toLowerCase() !== tag || shown.getAttribute(name) !== old_text) return false;
     }
   }
-  for (const [run, , new_text] of changes) nodes[run].data = new_text;
+  const held = lag === undefined ? [] : changes.map(([run]) => lag.hold(nodes[run]));
+  changes.forEach(([run, , new_text], k) => {
+    if (held[k]) {
+      lag!.pending.set(nodes[run], new_text);
+      return;
+    }
+    lag?.pending.delete(nodes[run]);
+    nodes[run].data = new_text;
+  });
   if (shown_elements !== undefined) {
     for (const [element, , name, , new_text] of attribute_patches) shown_elements[element].setAttribute(name, new_text);
   }

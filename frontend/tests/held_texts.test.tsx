@@ -1,0 +1,81 @@
+import { createSignal } from "solid-js";
+import { afterEach, expect, test, vi } from "vitest";
+import { HtmlContent } from "../src/app/HtmlContent";
+import { network_view } from "../src/network/network_view";
+import { read_gateway_state } from "../src/netz/gateway_state";
+import { make_frame, HEAVY } from "./fixtures/gateway_frame.mjs";
+import { mount } from "./mount";
+
+const ROW = 30;
+const dhcp = (frame: object) => network_view("netzwerk_dhcp", read_gateway_state(JSON.stringify(frame))!);
+const rows_of = (text: string) => {
+  const el = document.createElement("div");
+  el.innerHTML = text;
+  return Array.from(el.querySelectorAll(".client"), (row) => row.textContent);
+};
+
+let page: ReturnType<typeof mount> | undefined;
+afterEach(() => {
+  page?.dispose();
+  vi.restoreAllMocks();
+});
+
+// The document has no layout here: each client row stands ROW pixels below the one before,
+// shifted by `scrolled`; the window is innerHeight high (768).
+function lay_out_rows(): { scroll_to: (y: number) => void } {
+  let scrolled = 0;
+  vi.spyOn(Element.prototype, "getBoundingClientRect").mockImplementation(function (this: Element) {
+    const row = this.closest(".client");
+    const index = row ? Array.from(row.parentElement!.children).indexOf(row) : 0;
+    const top = index * ROW - scrolled;
+    return { top, bottom: top + ROW, left: 0, right: 0, width: 0, height: ROW, x: 0, y: top } as DOMRect;
+  });
+  return {
+    scroll_to: (y) => {
+      scrolled = y;
+      dispatchEvent(new Event("scroll"));
+    },
+  };
+}
+
+test("rows far outside the window take a frame's texts only when they come near it, and a rebuild takes all", () => {
+  const layout = lay_out_rows();
+  const frames = [0, 1, 2].map((tick) => dhcp(make_frame({ ...HEAVY, tick })));
+  const [html, set_html] = createSignal(frames[0]);
+  page = mount(() => <HtmlContent html={html} />);
+  const content = page.root.querySelector(".content")!;
+  const shown = () => Array.from(content.querySelectorAll(".client"), (row) => row.textContent);
+  const count = shown().length;
+  // within half the window's height (384 px) below the window's bottom (768 px)
+  const near = Math.ceil((768 * 1.5) / ROW) + 1;
+  expect(count).toBeGreaterThan(near + 10);
+
+  const nodes = Array.from(content.querySelectorAll(".client"));
+  for (const tick of [1, 2]) {
+    set_html(frames[tick]);
+    const [now, first] = [rows_of(frames[tick]), rows_of(frames[0])];
+    expect(shown().slice(0, near - 1)).toEqual(now.slice(0, near - 1));
+    expect(shown().slice(near + 1)).toEqual(first.slice(near + 1));
+    expect(shown().slice(near + 1)).not.toEqual(now.slice(near + 1));
+    // patched in place each time, the held texts counted as written
+    expect(Array.from(content.querySelectorAll(".client"))).toEqual(nodes);
+  }
+
+  // scrolled to the end: the rows now near the window show the latest frame
+  layout.scroll_to(count * ROW - 768);
+  expect(shown().slice(2 - near)).toEqual(rows_of(frames[2]).slice(2 - near));
+
+  // a selection or a copy reads the texts out of sight too: they are written first
+  for (const [event, tick] of [["selectionchange", 1], ["copy", 2]] as const) {
+    set_html(frames[tick]);
+    expect(shown()).not.toEqual(rows_of(frames[tick]));
+    document.dispatchEvent(new Event(event));
+    expect(shown()).toEqual(rows_of(frames[tick]));
+  }
+
+  // a frame with a client fewer is rebuilt: every row is its text's
+  const fewer = dhcp(make_frame({ ...HEAVY, clients: HEAVY.clients - 1, tick: 3 }));
+  set_html(fewer);
+  expect(shown()).toEqual(rows_of(fewer));
+  expect(content.innerHTML).toBe(((el) => ((el.innerHTML = fewer), el.innerHTML))(document.createElement("div")));
+});
