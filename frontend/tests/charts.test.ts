@@ -2,7 +2,7 @@ import { describe, expect, test } from "vitest";
 import { area_chart } from "../src/charts/area_chart";
 import { compact_max } from "../src/charts/compact_max";
 import { donut_chart, level_bar } from "../src/charts/gauges";
-import { smooth_path } from "../src/charts/smooth_path";
+import { smooth_path, spaced_path } from "../src/charts/smooth_path";
 import { sparkline } from "../src/charts/sparkline";
 
 describe("compact_max", () => {
@@ -40,6 +40,20 @@ describe("smooth_path", () => {
   ];
   test.each(cases)("%s", (_name, points, d) => {
     expect(smooth_path(points)).toBe(d);
+  });
+
+  // The charts' spacings (900 and 100 units over 1 to 240 points), values with halves and
+  // thirds, and a spacing asked for again after others took its place in the table.
+  test("spaced_path writes what smooth_path writes for evenly spaced points", () => {
+    const ys = (n: number, seed: number) => Array.from({ length: n }, (_, j) => ((j * 37 + seed) % 201) / 3 + (j % 4) * 0.25);
+    const widths = [900, 100, 900, 7.3];
+    for (const [w, seed] of widths.map((w, i) => [w, i] as const)) {
+      for (const n of [0, 1, 2, 3, 4, 59, 60, 61, 239, 240, 13, 2, 60, 240]) {
+        const dx = n === 1 ? w : w / (n - 1);
+        const values = ys(n, seed + n);
+        expect(spaced_path(dx, values), `${w} over ${n}`).toBe(smooth_path(values.map((y, j) => [dx * j, y])));
+      }
+    }
   });
 });
 

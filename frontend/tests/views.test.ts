@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, test } from "vitest";
 import { Language, set_language } from "../src/i18n/language";
 import { hosting_view } from "../src/hosting/hosting_view";
-import { read_gateway_state, type GatewayState } from "../src/netz/gateway_state";
+import { read_gateway_state, StateReuse, type GatewayState } from "../src/netz/gateway_state";
 import { network_view } from "../src/network/network_view";
 import { overview_view } from "../src/overview/overview_view";
 import { shop_view } from "../src/shop/shop_view";
@@ -228,6 +228,17 @@ describe("network", () => {
   test("before the first frame, and for an id not built here", () => {
     expect(network_view("netzwerk", undefined)).toBe('<p class="hint pad">Verbinde mit Miravex …</p>');
     expect(network_view("netzwerk_x<", small())).toBe('<p class="hint pad">Ansicht „netzwerk_x&lt;" wird als Nächstes portiert.</p>');
+  });
+
+  test("a stream whose history stays, changes or gets another interval draws what each frame alone draws", () => {
+    const with_iv = (frame: Frame, iv: number) => ({ ...frame, verlauf: { ...(frame.verlauf as Frame), iv } });
+    const first = make_frame({ tick: 0 });
+    const frames = [first, { ...first, live: make_frame({ tick: 5 }).live }, with_iv(first, 30), make_frame({ tick: 1 }), first];
+    const reuse = new StateReuse();
+    for (const frame of frames) {
+      const streamed = read_gateway_state(JSON.stringify(frame), reuse)!;
+      expect(network_view("netzwerk", streamed)).toBe(network_view("netzwerk", state_of(frame)));
+    }
   });
 
   const windows: [number, number, number, string][] = [

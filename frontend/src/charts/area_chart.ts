@@ -5,9 +5,9 @@
 import { format_rate } from "../format/rate";
 import { axis_time_text } from "../format/time";
 import { one_decimal } from "../format/decimals";
-import { html, type Html } from "../markup/html";
+import { html, Html } from "../markup/html";
 import { clamp, largest, plotted, SMALLEST_MAX } from "./compact_max";
-import { smooth_path, type Point } from "./smooth_path";
+import { spaced_path } from "./smooth_path";
 
 /** One series as a chart draws it: legend label, CSS colour, values oldest first. */
 export interface ChartLine {
@@ -28,11 +28,12 @@ function drawing(values: readonly number[], max: number, colour: string, gradien
   if (values.length === 0) return html``;
   const k = values.length;
   const dx = k === 1 ? WIDTH : WIDTH / (k - 1);
-  const points: Point[] = values.map((v, j) => [dx * j, HEIGHT - clamp((HEIGHT * v) / max, 0, HEIGHT)]);
-  const line = smooth_path(points);
-  const last_x = points[k - 1][0];
+  const ys = values.map((v) => HEIGHT - clamp((HEIGHT * v) / max, 0, HEIGHT));
+  const line = spaced_path(dx, ys);
+  const last_x = dx * (k - 1);
   const area = `${line}L${one_decimal(last_x)},${one_decimal(HEIGHT)}L0,${one_decimal(HEIGHT)}Z`;
-  return html`<path d=${area} fill=${`url(#${gradient_id})`}/><path d=${line} fill="none" stroke=${colour} stroke-width="1.8" stroke-linejoin="round" stroke-linecap="round"/>`;
+  // path data holds digits and "MQL,. -" only: nothing to escape
+  return html`<path d=${new Html(area)} fill=${`url(#${gradient_id})`}/><path d=${new Html(line)} fill="none" stroke=${colour} stroke-width="1.8" stroke-linejoin="round" stroke-linecap="round"/>`;
 }
 
 function grid(max: number, unit: string): Html[] {

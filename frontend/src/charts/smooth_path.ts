@@ -1,5 +1,7 @@
 // SVG path data through a list of points. Offers `smooth_path`: straight for one or two points,
-// else quadratic curves through the midpoints between neighbours, bending towards each point.
+// else quadratic curves through the midpoints between neighbours, bending towards each point;
+// and `spaced_path`, the same path for values spaced evenly along x, which writes each x text
+// only once per spacing (charts redraw the same spacing every frame).
 
 import { one_decimal } from "../format/decimals";
 
@@ -21,4 +23,46 @@ export function smooth_path(points: readonly Point[]): string {
     d += `Q${xy(x, y)} ${xy((x + nx) / 2, (y + ny) / 2)}`;
   }
   return d + `L${xy(points[n - 1][0], points[n - 1][1])}`;
+}
+
+/** The x texts of point j (at[j]) and of the midpoint after it (mid[j]), for one spacing. */
+interface XTexts {
+  at: string[];
+  mid: string[];
+}
+
+// A chart draws with two or three spacings; a few more are kept before the table starts over.
+const MAX_SPACINGS = 8;
+const spacings = new Map<string, XTexts>();
+
+function x_texts(dx: number, n: number): XTexts {
+  const key = `${dx}/${n}`;
+  let texts = spacings.get(key);
+  if (texts === undefined) {
+    texts = { at: [], mid: [] };
+    for (let j = 0; j < n; j++) {
+      texts.at.push(one_decimal(dx * j));
+      texts.mid.push(j + 1 < n ? one_decimal((dx * j + dx * (j + 1)) / 2) : "");
+    }
+    if (spacings.size >= MAX_SPACINGS) spacings.clear();
+    spacings.set(key, texts);
+  }
+  return texts;
+}
+
+/** `smooth_path` through the points (dx · j, ys[j]), character for character. */
+export function spaced_path(dx: number, ys: readonly number[]): string {
+  const n = ys.length;
+  if (n === 0) return "";
+  const { at, mid } = x_texts(dx, n);
+  let d = `M${at[0]},${one_decimal(ys[0])}`;
+  if (n <= 2) {
+    for (let i = 1; i < n; i++) d += `L${at[i]},${one_decimal(ys[i])}`;
+    return d;
+  }
+  for (let i = 1; i <= n - 2; i++) {
+    const y = ys[i];
+    d += `Q${at[i]},${one_decimal(y)} ${mid[i]},${one_decimal((y + ys[i + 1]) / 2)}`;
+  }
+  return d + `L${at[n - 1]},${one_decimal(ys[n - 1])}`;
 }

@@ -1,7 +1,7 @@
 // The Auswertung screen of the Netzwerk tab: tiles, throughput and DNS charts, the blocked
 // share, the state of the box and every recorded series.
 
-import { area_chart } from "../charts/area_chart";
+import { area_chart, type ChartLine } from "../charts/area_chart";
 import { largest } from "../charts/compact_max";
 import { donut_chart, level_bar } from "../charts/gauges";
 import { sparkline } from "../charts/sparkline";
@@ -15,8 +15,30 @@ const points = (state: GatewayState, key: string) => series_named(state, key)?.p
 const current = (p: readonly number[]) => (p.length === 0 ? 0 : p[p.length - 1]);
 const peak = (p: readonly number[]) => largest(p, 0);
 
-function tile(label: string, id: string, value: string, spark: Html, foot: string): Html {
-  return html`<div class="tile"><p class="tlab">${label}</p><p class="tnum" id=${id}>${value}</p>${spark}<p class="tfoot">${foot}</p></div>`;
+// A series taken over from the last frame is the same array (read values are never changed), so
+// its drawings are taken over too: most frames leave the history as it was.
+const sparks = new WeakMap<readonly number[], Map<string, Html>>();
+const charts = new WeakMap<readonly number[], { key: string; b: readonly number[]; chart: Html }>();
+
+function spark(points: readonly number[], colour: string): Html {
+  let drawn = sparks.get(points);
+  if (drawn === undefined) sparks.set(points, (drawn = new Map()));
+  let line = drawn.get(colour);
+  if (line === undefined) drawn.set(colour, (line = sparkline(points, colour)));
+  return line;
+}
+
+function chart(id: string, a: ChartLine, b: ChartLine, unit: string, iv: number): Html {
+  const key = JSON.stringify([id, a.label, a.colour, b.label, b.colour, unit, iv]);
+  const kept = charts.get(a.points);
+  if (kept !== undefined && kept.key === key && kept.b === b.points) return kept.chart;
+  const drawn = area_chart(id, a, b, unit, iv);
+  charts.set(a.points, { key, b: b.points, chart: drawn });
+  return drawn;
+}
+
+function tile(label: string, id: string, value: string, line: Html, foot: string): Html {
+  return html`<div class="tile"><p class="tlab">${label}</p><p class="tnum" id=${id}>${value}</p>${line}<p class="tfoot">${foot}</p></div>`;
 }
 
 function window_text(seconds: number): string {
@@ -36,7 +58,7 @@ function load_text(v: number): string {
 }
 
 function series_row(s: ChartSeries): Html {
-  return html`<div class="rrow"><span class="rname">${s.label}</span><span class="rval">${format_rate(current(s.points), s.unit)}</span><span class="rval">${format_rate(peak(s.points), s.unit)}</span><span class="rspark">${sparkline(s.points, "var(--teal)")}</span></div>`;
+  return html`<div class="rrow"><span class="rname">${s.label}</span><span class="rval">${format_rate(current(s.points), s.unit)}</span><span class="rval">${format_rate(peak(s.points), s.unit)}</span><span class="rspark">${spark(s.points, "var(--teal)")}</span></div>`;
 }
 
 export function auswertung_view(state: GatewayState): Html {
@@ -48,19 +70,19 @@ export function auswertung_view(state: GatewayState): Html {
   const iv = state.iv;
   const n = Math.max(rx.length, dns.length);
   const tiles = [
-    tile("Empfangen", "av-rx", format_rate(current(rx), "B/s"), sparkline(rx, "var(--cyan)"), "aktuell"),
-    tile("Gesendet", "av-tx", format_rate(current(tx), "B/s"), sparkline(tx, "var(--azure)"), "aktuell"),
-    tile("DNS-Anfragen", "av-dns", whole(current(dns)), sparkline(dns, "var(--accent)"), "je Minute"),
-    tile("Geräte online", "av-online", whole(current(online)), sparkline(online, "var(--ok)"), "erreichbar laut Nachbartabelle"),
+    tile("Empfangen", "av-rx", format_rate(current(rx), "B/s"), spark(rx, "var(--cyan)"), "aktuell"),
+    tile("Gesendet", "av-tx", format_rate(current(tx), "B/s"), spark(tx, "var(--azure)"), "aktuell"),
+    tile("DNS-Anfragen", "av-dns", whole(current(dns)), spark(dns, "var(--accent)"), "je Minute"),
+    tile("Geräte online", "av-online", whole(current(online)), spark(online, "var(--ok)"), "erreichbar laut Nachbartabelle"),
   ];
-  const throughput = area_chart(
+  const throughput = chart(
     "tp",
     { label: "Empfangen", colour: "var(--cyan)", points: rx },
     { label: "Gesendet", colour: "var(--azure)", points: tx },
     "B/s",
     iv,
   );
-  const dns_chart = area_chart(
+  const dns_chart = chart(
     "dns",
     { label: "Anfragen", colour: "var(--accent)", points: dns },
     { label: "Geblockt", colour: "var(--danger)", points: blk },
