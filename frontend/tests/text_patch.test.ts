@@ -1,5 +1,5 @@
 import { expect, test } from "vitest";
-import { patch_in_place } from "../src/app/text_patch";
+import { patch_in_place, type SplitText } from "../src/app/text_patch";
 import { read_gateway_state } from "../src/netz/gateway_state";
 import { hosting_view } from "../src/hosting/hosting_view";
 import { network_view } from "../src/network/network_view";
@@ -65,6 +65,11 @@ test.each([
   ["a run vanishes", "<p>x</p>", "<p></p>"],
   ["a named entity the template never writes", "<p>a&nbsp;1</p>", "<p>a&nbsp;2</p>"],
   ["a code the parser maps", "<p>&#150;1</p>", "<p>&#150;2</p>"],
+  ["a code in the surrogate range", "<p>&#55296;1</p>", "<p>&#55296;2</p>"],
+  ["a code of eight digits", "<p>&#00000160;1</p>", "<p>&#00000160;2</p>"],
+  ["a hexadecimal code", "<p>&#xA0;1</p>", "<p>&#xA0;2</p>"],
+  ["an entity without its semicolon", "<p>a &amp b 1</p>", "<p>a &amp b 2</p>"],
+  ["a bare ampersand", "<p>a & 1</p>", "<p>a & 2</p>"],
   ["a carriage return", "<p>1</p>", "<p>1\r2</p>"],
   ["a leading newline, dropped after pre", "<pre>\na</pre>", "<pre>\nb</pre>"],
 ])("left to the parse: %s", (_name, from, to) => {
@@ -72,6 +77,22 @@ test.each([
   const before = el.innerHTML;
   expect(patch_in_place(el, from, to)).toBe(false);
   expect(el.innerHTML).toBe(before);
+});
+
+// The pieces of the text a call patched to are kept for the next call, which starts from that
+// text; a call from another text (the caller parsed in between) splits its own.
+test("the kept pieces of the last text are used only for that text", () => {
+  const texts = ["<p>&#8595;1</p><i>a</i>", "<p>&#8595;2</p><i>a</i>", "<p>&#8595;2</p><i>b</i>"];
+  const el = shown(texts[0]);
+  const last: SplitText = { text: "", pieces: [""] };
+  expect(patch_in_place(el, texts[0], texts[1], undefined, last)).toBe(true);
+  expect(patch_in_place(el, texts[1], texts[2], undefined, last)).toBe(true);
+  expect(el.innerHTML).toBe(shown(texts[2]).innerHTML);
+  const other = "<p>&#8595;7</p><i>x</i>";
+  el.innerHTML = other;
+  expect(patch_in_place(el, other, texts[0], undefined, last)).toBe(true);
+  expect(el.innerHTML).toBe(shown(texts[0]).innerHTML);
+  expect(last.text).toBe(texts[0]);
 });
 
 test("a content changed by someone else is not patched in the wrong place", () => {

@@ -1,7 +1,7 @@
 import { createRenderEffect, onCleanup, type Accessor } from "solid-js";
 import { morph_children } from "./morph";
 import { held_texts } from "./held_texts";
-import { patch_in_place } from "./text_patch";
+import { patch_in_place, type SplitText } from "./text_patch";
 
 // What a user has put into a form field of the content. The morph keeps most fields as they are;
 // a field whose place it could not keep gets its text, focus and caret back from here.
@@ -48,6 +48,7 @@ export function HtmlContent(props: { html: Accessor<string>; on_click?: (ev: Mou
   const parser = document.createElement("template");
   let shown: string | undefined;
   const held = held_texts();
+  const split: SplitText = { text: "", pieces: [""] };
   const on_move = () => held.catch_up(false);
   // a selection (caret browsing, find, a copy) reads the document's text out of sight too
   const on_select = () => held.catch_up(true);
@@ -67,7 +68,7 @@ export function HtmlContent(props: { html: Accessor<string>; on_click?: (ev: Mou
     const before = shown;
     shown = text;
     // most frames change only numbers and times: then no parse and no walk through the nodes
-    if (before !== undefined && patch_in_place(el, before, text, held)) return;
+    if (before !== undefined && patch_in_place(el, before, text, held, split)) return;
     held.catch_up(true);
     const fields = field_states(el);
     parser.innerHTML = text;

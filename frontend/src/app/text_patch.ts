@@ -6,27 +6,42 @@
 // is left to the parse and node-by-node update.
 
 // The four entities the markup template writes, and decimal ones the views write for arrows.
-const ENTITY = /&(?:(amp|lt|gt|quot)|#([0-9]{1,7}));/g;
-const NAMED: Record<string, string> = { amp: "&", lt: "<", gt: ">", quot: '"' };
-const OTHER_ENTITY = /&(?!(?:amp|lt|gt|quot|#[0-9]{1,7});)/;
+const NAMED: [name: string, text: string][] = [["amp;", "&"], ["lt;", "<"], ["gt;", ">"], ["quot;", '"']];
 // Characters the parser would change or drop in a text run.
 const PARSER_CHANGES = /[\r\0]/;
 
 /** The run's text as the parser would give it, or undefined where that is not sure. */
 function decode(run: string): string | undefined {
   if (PARSER_CHANGES.test(run) || run.startsWith("\n")) return undefined;
-  if (!run.includes("&")) return run;
-  if (OTHER_ENTITY.test(run)) return undefined;
-  let sure = true;
-  const text = run.replace(ENTITY, (_, name: string | undefined, code: string | undefined) => {
-    if (name !== undefined) return NAMED[name];
-    // below U+00A0 and in the surrogate range the parser maps or replaces the code
-    const n = Number(code);
-    if (n < 0xa0 || (n >= 0xd800 && n <= 0xdfff) || n > 0x10ffff) sure = false;
-    return sure ? String.fromCodePoint(n) : "";
-  });
-  return sure ? text : undefined;
+  let amp = run.indexOf("&");
+  if (amp < 0) return run;
+  let text = "";
+  let done = 0;
+  while (amp >= 0) {
+    text += run.slice(done, amp);
+    const named = NAMED.find(([name]) => run.startsWith(name, amp + 1));
+    if (named !== undefined) {
+      text += named[1];
+      done = amp + 1 + named[0].length;
+    } else {
+      // "&#" and one to seven digits, then ";"
+      if (run.charCodeAt(amp + 1) !== 0x23) return undefined;
+      let end = amp + 2;
+      while (end < run.length && end - amp - 2 < 8 && is_digit(run.charCodeAt(end))) end++;
+      const digits = end - amp - 2;
+      if (digits < 1 || digits > 7 || run.charCodeAt(end) !== 0x3b) return undefined;
+      // below U+00A0 and in the surrogate range the parser maps or replaces the code
+      const n = Number(run.slice(amp + 2, end));
+      if (n < 0xa0 || (n >= 0xd800 && n <= 0xdfff) || n > 0x10ffff) return undefined;
+      text += String.fromCodePoint(n);
+      done = end + 1;
+    }
+    amp = run.indexOf("&", done);
+  }
+  return text + run.slice(done);
 }
+
+const is_digit = (c: number) => c >= 0x30 && c <= 0x39;
 
 // A start tag as the views write it: a name, then each attribute as name="value".
 const START_TAG = /^([a-zA-Z][a-zA-Z0-9-]*)((?:[ \t\n]+[a-zA-Z_:][-a-zA-Z0-9_:.]*="[^"]*")*)[ \t\n]*\/?$/;
@@ -63,6 +78,12 @@ function attribute_changes(x: string, y: string, element: number): AttributeChan
   return changes;
 }
 
+/** A text with its pieces split at "<", kept from one call to the next. */
+export interface SplitText {
+  text: string;
+  pieces: string[];
+}
+
 /** Text changes kept back from the shown nodes. */
 export interface Lag {
   /** The nodes whose new data is held back, with that data. */
@@ -79,9 +100,14 @@ export interface Lag {
  * else changed is never patched in the wrong place. With `lag`, a change that it holds back goes
  * into its `pending` instead of the node, and a node's pending data counts as its data.
  */
-export function patch_in_place(el: Element, from: string, to: string, lag?: Lag): boolean {
-  const a = from.split("<");
+export function patch_in_place(el: Element, from: string, to: string, lag?: Lag, last?: SplitText): boolean {
+  // the text shown is most often the one the last call brought it to: its pieces are kept
+  const a = last !== undefined && last.text === from ? last.pieces : from.split("<");
   const b = to.split("<");
+  if (last !== undefined) {
+    last.text = to;
+    last.pieces = b;
+  }
   if (a.length !== b.length) return false;
   // piece 0 is the text before the first tag; every other piece is "tag>run"
   const changes: [run: number, from: string, to: string][] = [];
