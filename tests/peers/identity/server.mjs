@@ -17,7 +17,7 @@
 // Routes are small modules, one per endpoint, in `routes`.
 import { createServer } from 'node:https';
 import { readFileSync } from 'node:fs';
-import { createInterface } from 'node:readline';
+import { serve_orders } from '../order_lines.mjs';
 import { parseArgs } from 'node:util';
 import { loginRoute } from './routes/login.mjs';
 import { diagnosticsRoute } from './routes/diagnostics.mjs';
@@ -106,10 +106,6 @@ const https = createServer(tlsOptions(args.tls), (req, res) => {
 });
 https.on('tlsClientError', () => {}); // refused handshakes are what several tests are about
 
-function answer(id, ok) {
-  process.stdout.write(JSON.stringify({ id, ok }) + '\n');
-}
-
 const orders = {
   fault(o) {
     if (!server.faults.has(o.path)) server.faults.set(o.path, []);
@@ -135,16 +131,5 @@ const orders = {
 
 https.listen(0, args.host, () => {
   process.stdout.write(JSON.stringify({ listening: https.address().port }) + '\n');
-  const lines = createInterface({ input: process.stdin });
-  lines.on('line', (line) => {
-    let order;
-    try {
-      order = JSON.parse(line);
-      answer(order.id, orders[order.op](order));
-    } catch (e) {
-      answer(order?.id ?? null, { error: String(e) });
-    }
-  });
-  // The test that started us is gone: so are we.
-  lines.on('close', () => process.exit(0));
+  serve_orders(orders);
 });

@@ -36,7 +36,7 @@ import { execFileSync } from 'node:child_process';
 import { chmodSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { createInterface } from 'node:readline';
+import { serve_orders } from '../order_lines.mjs';
 import { parseArgs } from 'node:util';
 
 const { values: args } = parseArgs({
@@ -177,10 +177,6 @@ const https = createServer({ key: readFileSync(join(args.pki, 'server.key')), ce
   });
 https.on('tlsClientError', () => {});
 
-function answer(id, ok) {
-  process.stdout.write(JSON.stringify({ id, ok }) + '\n');
-}
-
 const orders = {
   case: (o) => choose(o.name, o.marker),
   pubkey: () => pubkey,
@@ -192,16 +188,5 @@ https.listen(0, '127.0.0.1', () => {
   port = https.address().port;
   if (args.case) choose(args.case, args.marker);
   process.stdout.write(JSON.stringify({ listening: port }) + '\n');
-  const lines = createInterface({ input: process.stdin });
-  lines.on('line', (line) => {
-    let order;
-    try {
-      order = JSON.parse(line);
-      answer(order.id, orders[order.op](order));
-    } catch (e) {
-      answer(order?.id ?? null, { error: String(e) });
-    }
-  });
-  // The test that started us is gone: so are we.
-  lines.on('close', () => process.exit(0));
+  serve_orders(orders);
 });
