@@ -333,6 +333,32 @@ describe("shop", () => {
     expect([...dom(html).querySelectorAll("a")].map((a) => a.getAttribute("href"))).toEqual([" HTTPS://track.example/1"]);
   });
 
+  test("a stream whose orders stay while the clock, the currency or the language moves draws what each frame alone draws", () => {
+    const at = (tick: number, change: (shop: Frame) => Frame = (shop) => shop) => {
+      const frame = make_frame({ orders: 12, tick });
+      const live = frame.live as Frame;
+      return { ...frame, live: { ...live, shop: change(live.shop as Frame) } };
+    };
+    const one_paid = (shop: Frame) => ({ ...shop, b: (shop.b as Frame[]).map((o, i) => (i === 3 ? { ...o, za: "PAID" } : o)) });
+    const steps: [Language, Frame][] = [
+      [Language.German, at(0)],
+      [Language.German, at(1)],
+      [Language.German, at(4000)],
+      [Language.German, at(4001, (shop) => ({ ...shop, w: "CHF" }))],
+      [Language.English, at(4002, (shop) => ({ ...shop, w: "CHF" }))],
+      [Language.Romanian, at(4003, (shop) => ({ ...shop, w: "CHF" }))],
+      [Language.German, at(4004, one_paid)],
+      [Language.German, at(4005, one_paid)],
+      [Language.German, at(4006)],
+    ];
+    const reuse = new StateReuse();
+    for (const [language, frame] of steps) {
+      set_language(language);
+      const streamed = read_gateway_state(JSON.stringify(frame), reuse)!;
+      expect(shop_view("shop", streamed)).toBe(shop_view("shop", state_of(frame)));
+    }
+  });
+
   test("products: tax only from a text, dashes for the rest", () => {
     const html = shop_view("shop_produkte", shop({ p: [{ ak: true, st: "19", bi: "https://i.example/a.png" }, { st: 19 }] }));
     expect(texts_of(html, "tbody td:last-child")).toEqual(["19 %", "—"]);

@@ -4,10 +4,11 @@
 
 import { relative_time } from "../format/time";
 import { fill, translate } from "../i18n/translate";
-import { html, type Html } from "../markup/html";
+import { current_language, type Language } from "../i18n/language";
+import { Html, html, html_escape } from "../markup/html";
 import { count_of, filled_text_of, flag_of, list_of, member_of, text_of, texts_of, time_of } from "../netz/frame_read";
 import type { GatewayState } from "../netz/gateway_state";
-import type { JsonValue } from "../netz/json_value";
+import { is_object, type JsonObject, type JsonValue } from "../netz/json_value";
 
 type Chip = readonly [cls: string, key: string];
 
@@ -67,10 +68,30 @@ function tracking(order: JsonValue): Html | string {
   return number;
 }
 
-export function shop_order_row(order: JsonValue, currency: string, now: bigint): Html {
+/** An order's row up to its relative time: all of it that stays while the clock moves on. */
+function order_row_head(order: JsonValue, currency: string): string {
   const [pay_cls, pay] = state_chip(PAYMENT, text_of(order, "za"));
   const [ship_cls, ship] = state_chip(SHIPPING, text_of(order, "ve"));
-  return html`<tr><td><b>${text_of(order, "nr") ?? ""}</b><div class="klein">${text_of(order, "be") ?? ""}</div></td><td>${text_of(order, "ku") ?? ""}<div class="klein">${text_of(order, "ma") ?? ""}</div></td><td>${items(order)}</td><td class="r">${text_of(order, "bt") ?? ""} ${currency}</td><td><span class=${`chip ${pay_cls}`}>${pay}</span></td><td><span class=${`chip ${ship_cls}`}>${ship}</span><div class="klein">${text_of(order, "va") ?? ""}</div></td><td>${tracking(order)}</td><td>${or_dash(order, "re")}<div class="klein">${relative_time(time_of(order, "ef"), now)}</div></td></tr>`;
+  return html`<tr><td><b>${text_of(order, "nr") ?? ""}</b><div class="klein">${text_of(order, "be") ?? ""}</div></td><td>${text_of(order, "ku") ?? ""}<div class="klein">${text_of(order, "ma") ?? ""}</div></td><td>${items(order)}</td><td class="r">${text_of(order, "bt") ?? ""} ${currency}</td><td><span class=${`chip ${pay_cls}`}>${pay}</span></td><td><span class=${`chip ${ship_cls}`}>${ship}</span><div class="klein">${text_of(order, "va") ?? ""}</div></td><td>${tracking(order)}</td><td>${or_dash(order, "re")}<div class="klein">`.text;
+}
+
+// The heads of the orders as read: a stream takes an unchanged order list over from the frame
+// before (the same values), so from one frame to the next only the relative times are written
+// anew. Read values never change; the head depends on the currency and the language besides.
+const row_heads = new WeakMap<JsonObject, { currency: string; language: Language; head: string }>();
+
+function kept_row_head(order: JsonValue, currency: string): string {
+  if (!is_object(order)) return order_row_head(order, currency);
+  const language = current_language();
+  const kept = row_heads.get(order);
+  if (kept !== undefined && kept.currency === currency && kept.language === language) return kept.head;
+  const head = order_row_head(order, currency);
+  row_heads.set(order, { currency, language, head });
+  return head;
+}
+
+export function shop_order_row(order: JsonValue, currency: string, now: bigint): Html {
+  return new Html(`${kept_row_head(order, currency)}${html_escape(relative_time(time_of(order, "ef"), now))}</div></td></tr>`);
 }
 
 function orders(shop: JsonValue, now: bigint): Html {
