@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The heavy-frame benchmark in the real window (WebKitGTK) on a virtual display: makes the frames
-# with the page's fixture, runs gateway_page_bench and prints median and 95th percentile per view.
+# with the page's fixture, runs gateway_page_bench and prints median, 95th percentile and mean per
+# view (the window's clock counts whole milliseconds: the mean shows changes below one).
 #
 #   QUORVEL_ROOT=$PWD QUORVEL_BUILD=$PWD/build bench/page/gateway_frame_window.sh
 set -euo pipefail
@@ -29,6 +30,7 @@ node --input-type=module -e '
   for (const [view, times] of Object.entries(report)) {
     times.sort((a, b) => a - b);
     const at = (q) => times[Math.min(times.length - 1, Math.floor(q * times.length))];
-    console.log(`${view.padEnd(22)} median ${at(0.5).toFixed(2)}  p95 ${at(0.95).toFixed(2)}  (${times.length} frames)`);
+    const mean = times.reduce((sum, t) => sum + t, 0) / times.length;
+    console.log(`${view.padEnd(27)} median ${at(0.5).toFixed(0)}  p95 ${at(0.95).toFixed(0)}  mean ${mean.toFixed(2)}  (${times.length} frames)`);
   }
 ' "$work/report.json"
