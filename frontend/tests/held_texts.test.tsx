@@ -1,6 +1,7 @@
 import { createSignal } from "solid-js";
 import { afterEach, expect, test, vi } from "vitest";
 import { HtmlContent } from "../src/app/HtmlContent";
+import { held_texts } from "../src/app/held_texts";
 import { network_view } from "../src/network/network_view";
 import { read_gateway_state } from "../src/netz/gateway_state";
 import { make_frame, HEAVY } from "./fixtures/gateway_frame.mjs";
@@ -78,4 +79,42 @@ test("rows far outside the window take a frame's texts only when they come near 
   set_html(fewer);
   expect(shown()).toEqual(rows_of(fewer));
   expect(content.innerHTML).toBe(((el) => ((el.innerHTML = fewer), el.innerHTML))(document.createElement("div")));
+});
+
+test("a node's place is asked once while the content's box and the window stay, and anew after either moved", () => {
+  const content = document.createElement("div");
+  const box = { top: 0, left: 0, width: 800, height: 900 };
+  vi.spyOn(content, "getBoundingClientRect").mockImplementation(() => ({ ...box, bottom: box.top + box.height }) as DOMRect);
+  const nodes = [0, 1, 2, 3].map((i) => content.appendChild(document.createTextNode(`${i}`)));
+  const far = new Set([nodes[2], nodes[3]]);
+  let asked = 0;
+  const held = held_texts(content, (node) => (asked++, !far.has(node)));
+  const height = innerHeight;
+  const rounds: [what: string, change: () => void, asked: number][] = [
+    ["the first frame", () => {}, 4],
+    ["a frame with nothing moved", () => {}, 0],
+    ["the content grew", () => (box.height += 30), 4],
+    ["the content moved up", () => (box.top -= 40), 4],
+    ["the content got narrower", () => (box.width -= 100), 4],
+    ["the window got lower", () => ((window as { innerHeight: number }).innerHeight = height - 100), 4],
+    ["a scroll or resize event", () => held.catch_up(false), 4],
+    ["a rebuild", () => held.catch_up(true), 4],
+    ["again nothing moved", () => {}, 0],
+  ];
+  try {
+    let before: boolean[] = [];
+    for (const [k, [what, change, expected]] of rounds.entries()) {
+      change();
+      // the answers differ from round to round: only a node asked anew gets the new one
+      far.clear();
+      for (const i of k % 2 ? [1, 3] : [2, 3]) far.add(nodes[i]);
+      asked = 0;
+      const answer = held.hold(nodes);
+      expect(asked, what).toBe(expected);
+      expect(answer, what).toEqual(expected > 0 ? nodes.map((n) => far.has(n)) : before);
+      before = answer;
+    }
+  } finally {
+    (window as { innerHeight: number }).innerHeight = height;
+  }
 });

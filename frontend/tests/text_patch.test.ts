@@ -84,7 +84,7 @@ test.each([
 test("the kept pieces of the last text are used only for that text", () => {
   const texts = ["<p>&#8595;1</p><i>a</i>", "<p>&#8595;2</p><i>a</i>", "<p>&#8595;2</p><i>b</i>"];
   const el = shown(texts[0]);
-  const last: SplitText = { text: "", pieces: [""] };
+  const last: SplitText = {};
   expect(patch_in_place(el, texts[0], texts[1], undefined, last)).toBe(true);
   expect(patch_in_place(el, texts[1], texts[2], undefined, last)).toBe(true);
   expect(el.innerHTML).toBe(shown(texts[2]).innerHTML);
@@ -93,6 +93,26 @@ test("the kept pieces of the last text are used only for that text", () => {
   expect(patch_in_place(el, other, texts[0], undefined, last)).toBe(true);
   expect(el.innerHTML).toBe(shown(texts[0]).innerHTML);
   expect(last.text).toBe(texts[0]);
+});
+
+// Each call starts from the pieces the last one left, shifted where a run or a value grew or
+// shrank: changes in the first and the last piece, next to each other, and far apart.
+test("a stream of texts whose runs and values grow and shrink is patched to each text's document", () => {
+  const frames = [0, 1, 2, 3, 4].map((tick) => read_gateway_state(JSON.stringify(make_frame({ clients: 40, tick })))!);
+  const lists: [string, string[]][] = [
+    ["tags and runs", ["a<p>1</p><i>x</i><b>y</b>z", "b<p>100</p><i>x</i><b>y</b>zz", "cde<p>1</p><i>xy</i><b>yy</b>z"]],
+    ["values and runs", ['<i title="1">a</i>b<i title="22">c</i>', '<i title="333">ab</i>b<i title="2">c</i>', '<i title="1">a</i>bb<i title="">cc</i>']],
+    ["DHCP clients", frames.map((s) => network_view("netzwerk_dhcp", s))],
+    ["throughput charts", frames.map((s) => network_view("netzwerk", s))],
+  ];
+  for (const [name, texts] of lists) {
+    const el = shown(texts[0]);
+    const last: SplitText = {};
+    for (let k = 1; k < texts.length; k++) {
+      expect(patch_in_place(el, texts[k - 1], texts[k], undefined, last), `${name} ${k}`).toBe(true);
+      expect(el.innerHTML, `${name} ${k}`).toBe(shown(texts[k]).innerHTML);
+    }
+  }
 });
 
 test("a content changed by someone else is not patched in the wrong place", () => {

@@ -47,8 +47,8 @@ export function HtmlContent(props: { html: Accessor<string>; on_click?: (ev: Mou
   const el = (<div class="content" onClick={(ev) => props.on_click?.(ev)} />) as HTMLDivElement;
   const parser = document.createElement("template");
   let shown: string | undefined;
-  const held = held_texts();
-  const split: SplitText = { text: "", pieces: [""] };
+  const held = held_texts(el);
+  const split: SplitText = {};
   const on_move = () => held.catch_up(false);
   // a selection (caret browsing, find, a copy) reads the document's text out of sight too
   const on_select = () => held.catch_up(true);

@@ -6,6 +6,10 @@ import type { Lag } from "./text_patch";
 // it) is held back: its node keeps its old data until the node comes near the window (a scroll or a
 // resize brings it: the scroll events run before the window is drawn) or the content is rebuilt.
 // What is drawn is always the latest frame; only the nodes out of sight lag.
+//
+// Where a node lies is asked once and then kept while the content's box (its place in the window
+// and its size) and the window's size stay as they were and no scroll, resize or rebuild came:
+// a frame that only changes texts in place moves no row, and most frames ask nothing at all.
 
 export interface HeldTexts extends Lag {
   /** Writes the held texts that are now near the window, or all of them. */
@@ -21,14 +25,45 @@ export function near_window(node: Text): boolean {
   return box.bottom >= -height / 2 && box.top <= height * 1.5;
 }
 
-export function held_texts(near: (node: Text) => boolean = near_window): HeldTexts {
+/** The content's box and the window's size, as one comparable text. */
+function placement(content: Element): string {
+  const box = content.getBoundingClientRect();
+  const view = content.ownerDocument.defaultView;
+  return `${box.top} ${box.left} ${box.width} ${box.height} ${view?.innerWidth} ${view?.innerHeight}`;
+}
+
+/** The held texts of the nodes inside `content`. */
+export function held_texts(content: Element, near: (node: Text) => boolean = near_window): HeldTexts {
   const pending = new Map<Text, string>();
+  // each node's answer of `near`, while the placement is `placed`
+  let known = new WeakMap<Text, boolean>();
+  let placed: string | undefined;
+  const forget = () => {
+    known = new WeakMap();
+    placed = undefined;
+  };
   return {
     pending,
-    hold: (node) => !near(node),
-    catch_up(all) {
-      if (pending.size === 0) return;
+    hold(nodes) {
+      if (nodes.length === 0) return [];
+      const now = placement(content);
+      if (now !== placed) {
+        known = new WeakMap();
+        placed = now;
+      }
       // every box is read before any node is written, so the layout is computed once
+      return nodes.map((node) => {
+        let is_near = known.get(node);
+        if (is_near === undefined) {
+          is_near = near(node);
+          known.set(node, is_near);
+        }
+        return !is_near;
+      });
+    },
+    catch_up(all) {
+      forget();
+      if (pending.size === 0) return;
       const due = all ? [...pending] : [...pending].filter(([node]) => near(node));
       for (const [node, data] of due) {
         node.data = data;

@@ -78,18 +78,56 @@ function attribute_changes(x: string, y: string, element: number): AttributeChan
   return changes;
 }
 
-/** A text with its pieces split at "<", kept from one call to the next. */
+// A text's pieces are what lies between two "<": piece 0 is the text before the first tag, every
+// other piece "tag>run". Where each piece starts, and how many text runs and start tags come before
+// it, is worked out once for a text; a text patched from it has the same pieces, shifted.
+interface Pieces {
+  /** Where piece k starts (after its "<"); the last entry is the text's length + 1. */
+  starts: Int32Array;
+  /** The text runs and the start tags in the pieces before piece k; the last entries count all. */
+  runs: Int32Array;
+  elements: Int32Array;
+}
+
+/** The pieces of `text`, or undefined when a tag has no ">" (then it is not patched). */
+function pieces_of(text: string): Pieces | undefined {
+  const starts = [0];
+  const runs = [0];
+  const elements = [0];
+  let at = text.indexOf("<");
+  let run_count = (at < 0 ? text.length : at) > 0 ? 1 : 0;
+  let element_count = 0;
+  while (at >= 0) {
+    const start = at + 1;
+    starts.push(start);
+    runs.push(run_count);
+    elements.push(element_count);
+    at = text.indexOf("<", start);
+    const end = at < 0 ? text.length : at;
+    const close = text.indexOf(">", start);
+    if (close < 0 || close >= end) return undefined;
+    // a start tag opens the next element in document order (end tags and comments do not)
+    if (is_letter(text.charCodeAt(start))) element_count++;
+    if (close + 1 < end) run_count++;
+  }
+  starts.push(text.length + 1);
+  runs.push(run_count);
+  elements.push(element_count);
+  return { starts: Int32Array.from(starts), runs: Int32Array.from(runs), elements: Int32Array.from(elements) };
+}
+
+/** What a call keeps of the text it brought the content to, for a next call from that text. */
 export interface SplitText {
-  text: string;
-  pieces: string[];
+  text?: string;
+  pieces?: Pieces;
 }
 
 /** Text changes kept back from the shown nodes. */
 export interface Lag {
   /** The nodes whose new data is held back, with that data. */
   pending: Map<Text, string>;
-  /** Whether this node's change is to be held back (asked before any node is changed). */
-  hold: (node: Text) => boolean;
+  /** Whether each of these nodes' change is to be held back (asked before any node is changed). */
+  hold: (nodes: Text[]) => boolean[];
 }
 
 /**
@@ -102,49 +140,87 @@ export interface Lag {
  */
 export function patch_in_place(el: Element, from: string, to: string, lag?: Lag, last?: SplitText): boolean {
   // the text shown is most often the one the last call brought it to: its pieces are kept
-  const a = last !== undefined && last.text === from ? last.pieces : from.split("<");
-  const b = to.split("<");
-  if (last !== undefined) {
-    last.text = to;
-    last.pieces = b;
-  }
-  if (a.length !== b.length) return false;
-  // piece 0 is the text before the first tag; every other piece is "tag>run"
+  const pieces = last !== undefined && last.text === from && last.pieces !== undefined ? last.pieces : pieces_of(from);
+  if (pieces === undefined) return false;
+  const { starts, runs, elements } = pieces;
+  const count = starts.length - 1;
+  // Piece k of `to` starts at starts[k] + shift while no piece before it changed its length. A
+  // stretch of pieces is compared in one go; the first changed piece in a changed stretch is
+  // found by halving it. Most frames change a piece here and there in a long unchanged text.
+  let shift = 0;
+  const shifts: [piece: number, shift: number][] = [];
+  const same = (first: number, end: number) =>
+    from.slice(starts[first], starts[end]) === to.slice(starts[first] + shift, starts[end] + shift);
   const changes: [run: number, from: string, to: string][] = [];
   const attribute_patches: AttributeChange[] = [];
-  let runs = 0;
-  let elements = 0;
-  for (let i = 0; i < a.length; i++) {
-    const x = a[i];
-    const y = b[i];
-    const tx = i === 0 ? 0 : x.indexOf(">") + 1;
-    if (i > 0 && tx === 0) return false;
-    // a start tag opens the next element in document order (end tags and comments do not)
-    const element = i > 0 && is_letter(x.charCodeAt(0)) ? elements++ : -1;
-    if (x === y) {
-      if (tx < x.length) runs++;
+  let step = 1;
+  for (let i = 0; i < count; ) {
+    let end = Math.min(i + step, count);
+    if (same(i, end)) {
+      i = end;
+      step *= 2;
       continue;
     }
-    const ty = i === 0 ? 0 : y.indexOf(">") + 1;
-    if (i > 0 && ty === 0) return false;
-    if (i > 0 && x.slice(0, tx) !== y.slice(0, ty)) {
+    while (end - i > 1) {
+      const middle = (i + end) >>> 1;
+      if (same(i, middle)) i = middle;
+      else end = middle;
+    }
+    step = 1;
+    // piece i changed; what comes before it is the same in both texts
+    const x = from.slice(starts[i], starts[i + 1] - 1);
+    const at = starts[i] + shift;
+    let next = to.indexOf("<", at);
+    if (next < 0) next = to.length;
+    // the last piece runs to the end of both texts, every other one to a "<"
+    if ((next === to.length) !== (i === count - 1)) return false;
+    const y = to.slice(at, next);
+    shift = next + 1 - starts[i + 1];
+    shifts.push([i + 1, shift]);
+    const piece = i++;
+    if (x === y) continue;
+    const tx = piece === 0 ? 0 : x.indexOf(">") + 1;
+    const ty = piece === 0 ? 0 : y.indexOf(">") + 1;
+    if (piece > 0 && ty === 0) return false;
+    if (piece > 0 && x.slice(0, tx) !== y.slice(0, ty)) {
+      const element = is_letter(x.charCodeAt(0)) ? elements[piece] : -1;
       const found = element < 0 ? undefined : attribute_changes(x.slice(0, tx - 1), y.slice(0, ty - 1), element);
       if (found === undefined) return false;
       attribute_patches.push(...found);
-      if (x.slice(tx) === y.slice(ty)) {
-        if (tx < x.length) runs++;
-        continue;
-      }
+      if (x.slice(tx) === y.slice(ty)) continue;
     }
     // a run that appears or vanishes adds or drops a node
     if ((tx < x.length) !== (ty < y.length) || tx === x.length) return false;
     const old_text = decode(x.slice(tx));
     const new_text = decode(y.slice(ty));
     if (old_text === undefined || new_text === undefined) return false;
-    changes.push([runs, old_text, new_text]);
-    runs++;
+    changes.push([runs[piece], old_text, new_text]);
   }
-  if (changes.length === 0 && attribute_patches.length === 0) return true;
+  if (changes.length > 0 || attribute_patches.length > 0) {
+    if (!patch_nodes(el, changes, attribute_patches, runs[count], elements[count], lag)) return false;
+  }
+  if (last !== undefined) {
+    // the pieces of `to`: those of `from`, each shifted as the changes before it shifted it
+    for (let k = 0; k < shifts.length; k++) {
+      const [first, by] = shifts[k];
+      const end = k + 1 < shifts.length ? shifts[k + 1][0] : count + 1;
+      for (let j = first; j < end; j++) starts[j] += by;
+    }
+    last.text = to;
+    last.pieces = pieces;
+  }
+  return true;
+}
+
+/** Writes the changes into the shown nodes after checking they show what the old text says. */
+function patch_nodes(
+  el: Element,
+  changes: [run: number, from: string, to: string][],
+  attribute_patches: AttributeChange[],
+  runs: number,
+  elements: number,
+  lag: Lag | undefined,
+): boolean {
   const nodes: Text[] = [];
   const walker = el.ownerDocument.createTreeWalker(el, NodeFilter.SHOW_TEXT);
   for (let n = walker.nextNode(); n; n = walker.nextNode()) nodes.push(n as Text);
@@ -162,7 +238,7 @@ export function patch_in_place(el: Element, from: string, to: string, lag?: Lag,
       if (shown.localName.toLowerCase() !== tag || shown.getAttribute(name) !== old_text) return false;
     }
   }
-  const held = lag === undefined ? [] : changes.map(([run]) => lag.hold(nodes[run]));
+  const held = lag === undefined ? [] : lag.hold(changes.map(([run]) => nodes[run]));
   changes.forEach(([run, , new_text], k) => {
     if (held[k]) {
       lag!.pending.set(nodes[run], new_text);
