@@ -5,33 +5,38 @@
 // tag, an attribute or run that appears or vanishes, a class, an entity the views do not write)
 // is left to the parse and node-by-node update.
 
-// The four entities the markup template writes, and decimal ones the views write for arrows.
-const NAMED: [name: string, text: string][] = [["amp;", "&"], ["lt;", "<"], ["gt;", ">"], ["quot;", '"']];
-// Characters the parser would change or drop in a text run.
-const PARSER_CHANGES = /[\r\0]/;
+// The four entities the markup template writes, by the first letter of their names, and decimal
+// ones the views write for arrows.
+const NAMED = new Map<number, [name: string, text: string]>([
+  [0x61, ["amp;", "&"]],
+  [0x6c, ["lt;", "<"]],
+  [0x67, ["gt;", ">"]],
+  [0x71, ["quot;", '"']],
+]);
 
 /** The run's text as the parser would give it, or undefined where that is not sure. */
 function decode(run: string): string | undefined {
-  if (PARSER_CHANGES.test(run) || run.startsWith("\n")) return undefined;
+  // characters the parser would change or drop in a text run
+  if (run.indexOf("\r") >= 0 || run.indexOf("\0") >= 0 || run.charCodeAt(0) === 0x0a) return undefined;
   let amp = run.indexOf("&");
   if (amp < 0) return run;
   let text = "";
   let done = 0;
   while (amp >= 0) {
     text += run.slice(done, amp);
-    const named = NAMED.find(([name]) => run.startsWith(name, amp + 1));
-    if (named !== undefined) {
+    const named = NAMED.get(run.charCodeAt(amp + 1));
+    if (named !== undefined && run.startsWith(named[0], amp + 1)) {
       text += named[1];
       done = amp + 1 + named[0].length;
     } else {
       // "&#" and one to seven digits, then ";"
       if (run.charCodeAt(amp + 1) !== 0x23) return undefined;
       let end = amp + 2;
-      while (end < run.length && end - amp - 2 < 8 && is_digit(run.charCodeAt(end))) end++;
+      let n = 0;
+      while (end < run.length && end - amp - 2 < 8 && is_digit(run.charCodeAt(end))) n = n * 10 + run.charCodeAt(end++) - 0x30;
       const digits = end - amp - 2;
       if (digits < 1 || digits > 7 || run.charCodeAt(end) !== 0x3b) return undefined;
       // below U+00A0 and in the surrogate range the parser maps or replaces the code
-      const n = Number(run.slice(amp + 2, end));
       if (n < 0xa0 || (n >= 0xd800 && n <= 0xdfff) || n > 0x10ffff) return undefined;
       text += String.fromCodePoint(n);
       done = end + 1;
