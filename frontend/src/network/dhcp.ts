@@ -19,9 +19,18 @@ function rate(client: JsonValue): Html {
   return html`<span class="r-dn">&#8595;${format_rate(rx, "B/s")}</span><span class="r-up">&#8593;${format_rate(tx, "B/s")}</span>`;
 }
 
-// Shown only: these chips carry no data attribute, a click on them sends nothing.
+// Shown only: these chips carry no data attribute, a click on them sends nothing. Each row shows
+// three of six texts, each made once.
+const chips = new Map<string, Html>();
+
 function chip(cls: string, on: boolean, title: string): Html {
-  return html`<button class=${`chip ${cls}${on ? " on" : ""}`} type="button" title=${title}>${title}</button>`;
+  const key = `${cls} ${on} ${title}`;
+  let made = chips.get(key);
+  if (made === undefined) {
+    made = html`<button class=${`chip ${cls}${on ? " on" : ""}`} type="button" title=${title}>${title}</button>`;
+    chips.set(key, made);
+  }
+  return made;
 }
 
 function client_row(c: JsonValue): Html {
