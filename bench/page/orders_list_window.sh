@@ -46,6 +46,7 @@ node --input-type=module -e '
     for (let round = 1; round <= Number(rounds); round++) {
       const report = JSON.parse(readFileSync(`${work}/report.${index}.${round}.json`, "utf8").trim() || "{}");
       if (Object.keys(report).length === 0) throw new Error(`${label}: round ${round} brought no report`);
+      if (report.error) throw new Error(`${label}: round ${round}: ${report.error}`);
       for (const [what, times] of Object.entries(report)) {
         (all[what] ??= []).push(...times);
         (per_round[what] ??= []).push(at(sorted(times), 0.5).toFixed(1));

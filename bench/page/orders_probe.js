@@ -2,11 +2,12 @@
 // reloads the list again and again: each time from the click on "↻ Aktualisieren" (the host answers
 // "bestellungen_list" with 500 orders at once, so this is the shell's delivery of the answer and
 // the page's work) to the 500 new rows in the document (built: answer delivered, read, rows made),
-// their style resolved (styled), laid out, and to the next painted frame. Reports the times, each
-// from the click, through "bench_report". (The host's page object is frozen: the probe cannot wrap
-// its calls; "delivered" asks for the same answer directly, without the page's drawing.) Last, the
-// engine's own share for comparison: a bare table of the same 500 rows' texts, without classes,
-// put in as HTML text, timed from its insertion (bare_styled, bare_laid_out, bare_painted).
+// their style resolved (styled), laid out, and to the end of the first frame that drew the rows in
+// view (painted). Reports the times, each from the click, through "bench_report". (The host's page
+// object is frozen: the probe cannot wrap its calls; "delivered" asks for the same answer
+// directly, without the page's drawing.) Last, the engine's own share for comparison: a bare table
+// of the same 500 rows' texts, without classes, put in as HTML text, timed from its insertion
+// (bare_styled, bare_laid_out, bare_painted).
 (() => {
   const host = window.__QUORVEL__;
   const RUNS = 40;
@@ -17,9 +18,18 @@
       const poll = () => (test() ? resolve(test()) : setTimeout(poll, 20));
       poll();
     });
+  // Whether every order row in the window's view has its cells drawn (none skipped as out of view).
+  const rows_in_view_drawn = () => {
+    for (const row of document.querySelectorAll("tr.prow")) {
+      const box = row.getBoundingClientRect();
+      if (box.top >= innerHeight) break;
+      if (box.bottom > 0 && !row.cells[0].checkVisibility({ contentVisibilityAuto: true })) return false;
+    }
+    return true;
+  };
   const button = (text) => [...document.querySelectorAll("nav button")].find((b) => b.textContent.trim() === text);
   const reload = () =>
-    new Promise((resolve) => {
+    new Promise((resolve, reject) => {
       const first = document.querySelector("tr.prow");
       const observer = new MutationObserver(() => {
         const rows = document.querySelectorAll("tr.prow");
@@ -30,9 +40,21 @@
         const styled = performance.now() - clicked;
         void document.body.offsetHeight;
         const laid_out = performance.now() - clicked;
-        requestAnimationFrame(() =>
-          setTimeout(() => resolve({ built, styled, laid_out, painted: performance.now() - clicked }), 0),
-        );
+        // Rows out of view may skip layout and painting until the engine finds them in view, which it
+        // does in a frame's rendering update, before that frame's layout and painting: "painted" is
+        // the end of the first frame after which no cell of a row in view is skipped any more.
+        const drawn_at_layout = rows_in_view_drawn();
+        let frames = 0;
+        const frame = () =>
+          requestAnimationFrame(() =>
+            setTimeout(() => {
+              const painted = performance.now() - clicked;
+              if (drawn_at_layout || rows_in_view_drawn()) resolve({ built, styled, laid_out, painted });
+              else if (++frames < 60) frame();
+              else reject(new Error("the rows in view were not drawn within 60 frames"));
+            }, 0),
+          );
+        frame();
       });
       observer.observe(document.body, { childList: true, subtree: true });
       clicked = performance.now();
@@ -56,7 +78,10 @@
     return { bare_styled: styled, bare_laid_out: laid_out, bare_painted: painted };
   };
 
-  addEventListener("load", async () => {
+  addEventListener("load", () =>
+    measure().catch((error) => host.core.invoke("bench_report", { report: JSON.stringify({ error: String(error) }) })),
+  );
+  const measure = async () => {
     const form = await until(() => document.querySelector("form.login"));
     for (const input of form.querySelectorAll("input")) {
       input.value = "bench";
@@ -88,5 +113,5 @@
       for (const [what, ms] of Object.entries(times)) (report[what] ??= []).push(ms);
     }
     await host.core.invoke("bench_report", { report: JSON.stringify(report) });
-  });
+  };
 })();
