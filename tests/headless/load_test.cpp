@@ -159,19 +159,32 @@ TEST(HeadlessUnderLoad, UnderAnAddressSpaceLimitEveryCallIsStillAnsweredOnce) {
   headless.write(logins(kCalls));
 
   // Each call holds a worker (and its stack) until the server lets go, so the workers fill the
-  // address space long before the pool's bound. Wait until no further worker's stack fits: from
-  // then on every call that comes has to be served by what is there. The time limit only bounds a
-  // hang; the state, not the clock, ends the wait.
+  // address space long before the pool's bound. Wait until no further worker fits: either no
+  // further stack fits under the limit, or the program stopped growing with calls still waiting
+  // (a thread's other reservations, such as a malloc arena, can be what no longer fits). From then
+  // on every call that comes has to be served by what is there. The time limit only bounds a hang.
   const std::size_t room_for_a_worker = thread_stack_size() + (1UL << 20);
   long size_kb = 0;
-  const auto deadline = std::chrono::steady_clock::now() + 120s;
+  long last_size_kb = -1;
+  int last_threads = -1;
+  auto unchanged_since = std::chrono::steady_clock::now();
+  const auto deadline = unchanged_since + 120s;
   while (std::chrono::steady_clock::now() < deadline) {
     size_kb = status_value(headless.pid(), "VmSize");
     if (size_kb < 0 || static_cast<std::size_t>(size_kb) * 1024 + room_for_a_worker > kLimit) break;
+    const int threads = threads_of(headless.pid());
+    const auto now = std::chrono::steady_clock::now();
+    if (size_kb != last_size_kb || threads != last_threads) {
+      last_size_kb = size_kb;
+      last_threads = threads;
+      unchanged_since = now;
+    } else if (now - unchanged_since > 2s && static_cast<std::size_t>(size_kb) * 1024 > kLimit * 9 / 10) {
+      break;
+    }
     std::this_thread::sleep_for(20ms);
   }
   ASSERT_GT(size_kb, 0) << "the program ended while its calls waited:\n" << headless.finish(5s).err;
-  ASSERT_GT(static_cast<std::size_t>(size_kb) * 1024 + room_for_a_worker, kLimit) << "the address space never filled";
+  ASSERT_GT(static_cast<std::size_t>(size_kb) * 1024, kLimit * 9 / 10) << "the address space never filled";
   EXPECT_LT(threads_of(headless.pid()), static_cast<int>(app::Runtime::kMaxWorkers)) << "the pool's bound, not the limit, stopped it";
 
   server.close();
