@@ -7,5 +7,8 @@ export default defineConfig({
   test: {
     environment: "jsdom",
     include: ["tests/**/*.test.{ts,tsx}"],
+    // Some cases read and patch several heavy gateway frames in jsdom: 2-4 s on an idle machine,
+    // more while the other stages share its cores. The limit only ends a hang.
+    testTimeout: 30_000,
   },
 });
