@@ -1,12 +1,12 @@
 import { describe, expect, test } from "vitest";
 import { read_gateway_state } from "../src/netz/gateway_state";
 import { on_stream_error, type StreamCells } from "../src/netz/intake";
-import { JsonNumber, type JsonValue } from "../src/netz/json_value";
+import { JsonNumber, member, type JsonValue } from "../src/netz/json_value";
 
 // A read value as plain JSON data, for comparing with what a test wrote.
 const plain = (v: JsonValue): unknown =>
   v instanceof Map
-    ? Object.fromEntries([...v].map(([k, x]) => [k, plain(x)]))
+    ? Object.fromEntries([...v.keys()].map((k) => [k, plain(member(v, k)!)]))
     : Array.isArray(v)
       ? v.map(plain)
       : v instanceof JsonNumber

@@ -4,14 +4,14 @@
 // absent) and the member's name, and gives the kind's default for a missing member or one of
 // another JSON type. Counts and times are bigint so that every digit of a 64-bit value stays.
 
-import { is_object, JsonNumber, NumberKind, type JsonValue } from "./json_value";
+import { is_object, JsonNumber, member, NumberKind, type JsonValue } from "./json_value";
 
 const I64_MAX = 2n ** 63n - 1n;
 const NO_LIST: readonly JsonValue[] = Object.freeze([]);
 
 /** The member `key` of `record` when `record` is an object holding it; else nothing. */
 export function member_of(record: JsonValue | undefined, key: string): JsonValue | undefined {
-  return is_object(record) ? record.get(key) : undefined;
+  return is_object(record) ? member(record, key) : undefined;
 }
 
 /** A text member; nothing when absent or not a JSON string. */

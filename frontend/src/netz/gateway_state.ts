@@ -2,10 +2,11 @@
 // "netz:state" payload to a `GatewayState`, or nothing for a frame that is dropped whole),
 // `StateReuse` (what a stream keeps from frame to frame so that unchanged parts are not read
 // again) and `series_named` (the first series with a key). `live` and `info` are read with
-// ./frame_read.
+// ./frame_read. A frame is checked whole as it comes, but each list or record inside `live`,
+// `info` and `verlauf` is built only when a view first asks for it: the view on screen uses a few.
 
 import { as_count, member_of, text_of } from "./frame_read";
-import { is_object, JsonNumber, JsonReuse, NumberKind, parse_json, type JsonValue } from "./json_value";
+import { is_object, JsonNumber, JsonReuse, member, NumberKind, parse_json, UnreadValue, type JsonValue } from "./json_value";
 
 /** One chart series of a state frame's history, oldest point first. */
 export interface ChartSeries {
@@ -20,17 +21,37 @@ export interface GatewayState {
   info: JsonValue;
   /** Seconds between two history points. */
   iv: number;
-  series: ChartSeries[];
+  /** Made from the frame on first use. */
+  readonly series: ChartSeries[];
 }
 
 const DEFAULT_IV = 60;
 
-/** What one stream of frames keeps from the last frame: its values, and its series as read. */
+/** A frame's history as read, and its series once made. */
+class SeriesList {
+  private made: ChartSeries[] | undefined;
+  constructor(readonly value: JsonValue[] | UnreadValue) {}
+
+  get series(): ChartSeries[] {
+    if (this.made === undefined) {
+      this.made = [];
+      for (const s of (this.value instanceof UnreadValue ? this.value.value : this.value) as JsonValue[]) {
+        const read = read_series(s);
+        if (read) this.made.push(read);
+      }
+    }
+    return this.made;
+  }
+}
+
+/** What one stream of frames keeps from the last frame: its values, and its history. */
 export class StateReuse {
   readonly json = new JsonReuse();
-  series_value: JsonValue[] | undefined;
-  series: ChartSeries[] = [];
+  history: SeriesList | undefined;
 }
+
+/** How deep the members are that are left unread until used: those of `live`, `info` and `verlauf`. */
+const UNREAD_DEPTH = 2;
 
 function read_series(value: JsonValue): ChartSeries | undefined {
   const key = text_of(value, "key");
@@ -57,31 +78,23 @@ function read_interval(verlauf: JsonValue): number {
  */
 export function read_gateway_state(payload: unknown, reuse?: StateReuse): GatewayState | undefined {
   if (typeof payload !== "string") return undefined;
-  const frame = parse_json(payload, reuse?.json);
+  const frame = parse_json(payload, reuse?.json, UNREAD_DEPTH);
   if (!is_object(frame)) return undefined;
-  const verlauf = frame.get("verlauf");
-  const series = member_of(verlauf, "series");
-  if (!Array.isArray(series)) return undefined;
-  let kept: ChartSeries[];
-  if (reuse !== undefined && series === reuse.series_value) {
-    // the same history as in the last frame, taken over by the reader
-    kept = reuse.series;
-  } else {
-    kept = [];
-    for (const s of series) {
-      const read = read_series(s);
-      if (read) kept.push(read);
-    }
-    if (reuse !== undefined) {
-      reuse.series_value = series;
-      reuse.series = kept;
-    }
-  }
+  const verlauf = member(frame, "verlauf");
+  const series = is_object(verlauf) ? verlauf.get("series") : undefined;
+  if (!(series instanceof UnreadValue ? series.is_array : Array.isArray(series))) return undefined;
+  // the same history as in the last frame (taken over by the reader) shares its series
+  let history = reuse?.history;
+  if (history === undefined || history.value !== series) history = new SeriesList(series as JsonValue[] | UnreadValue);
+  if (reuse !== undefined) reuse.history = history;
+  const list = history;
   return {
-    live: frame.get("live") ?? null,
-    info: frame.get("info") ?? null,
+    live: member(frame, "live") ?? null,
+    info: member(frame, "info") ?? null,
     iv: read_interval(verlauf as JsonValue),
-    series: kept,
+    get series() {
+      return list.series;
+    },
   };
 }
 

@@ -1,6 +1,6 @@
 // Our JSON reader for the gateway's state frames. Offers `parse_json` (one JSON text to a
-// `JsonValue`, or nothing), `JsonReuse` (what a stream of frames keeps from one to the next) and
-// the value types. Unlike JSON.parse it keeps how each number was written (`JsonNumber`): a count
+// `JsonValue`, or nothing), `JsonReuse` (what a stream of frames keeps from one to the next),
+// `member` (an object's member, built if it was left unread) and the value types. Unlike JSON.parse it keeps how each number was written (`JsonNumber`): a count
 // or a time accepts 30 but not 30.0, 3e1 or -5, and integers beyond 2^53 keep every digit.
 // Objects are Maps, so a member is found only when the frame itself holds it ("constructor" or
 // "__proto__" are plain keys like any other). Values are never changed once read.
@@ -36,7 +36,49 @@ export class JsonNumber {
   }
 }
 
-export type JsonObject = Map<string, JsonValue>;
+/**
+ * An object or array member that was checked but not built when its frame was read (the view on
+ * screen uses a few members of a frame: the others cost a scan instead of their values). `value`
+ * builds it on first use, exactly as the frame's reading would have; it cannot be refused then,
+ * since the whole frame was checked before it was accepted.
+ */
+export class UnreadValue {
+  private built: JsonValue | undefined;
+  /** @internal the entry that keeps this member for the next frame, given its parts once built */
+  kept: Kept | undefined;
+  constructor(
+    private readonly source: string,
+    private readonly start: number,
+    private readonly depth: number,
+    private readonly frame: number,
+    private readonly oldest: number,
+    private readonly levels: number,
+    /** What the last frame held at this place, where it was built: its parts may be taken over. */
+    private before: Kept | undefined,
+  ) {}
+
+  /** Whether it is an array (else an object), told without building it. */
+  get is_array(): boolean {
+    return this.source.charCodeAt(this.start) === 0x5b;
+  }
+
+  get value(): JsonValue {
+    if (this.built === undefined) {
+      const reader = new Reader(this.source, this.frame, this.oldest, this.levels);
+      reader.at = this.start;
+      this.built = reader.value(this.depth, this.before);
+      this.before = undefined;
+      const parts = reader.kept;
+      if (this.kept !== undefined && parts !== undefined) {
+        this.kept.inner = parts.inner;
+        if (parts.born < this.kept.born) this.kept.born = parts.born;
+      }
+    }
+    return this.built;
+  }
+}
+
+export type JsonObject = Map<string, JsonValue | UnreadValue>;
 export type JsonValue = null | boolean | string | JsonNumber | JsonValue[] | JsonObject;
 
 /** Deeper nesting than this is refused rather than risking the script stack. */
@@ -96,7 +138,7 @@ const KEPT_LEVELS = 4;
 
 interface Kept {
   text: string;
-  value: JsonValue;
+  value: JsonValue | UnreadValue;
   /** The number of the oldest frame any part of it was read from. */
   born: number;
   /** The kept members (objects) or elements (arrays) one level down. */
@@ -143,6 +185,8 @@ class Reader {
     private readonly oldest = 0,
     /** Containers above this level are kept for the next frame (0: nothing is kept). */
     private readonly levels = 0,
+    /** Containers that are object members at this depth are only checked (-1: none). */
+    private readonly unread_depth = -1,
   ) {}
 
   space(): void {
@@ -170,7 +214,8 @@ class Reader {
       if (before !== undefined && before.born >= this.oldest && this.same_text(before.text)) {
         this.at += before.text.length;
         this.kept = before;
-        return before.value;
+        // an unread value stands only where object() looks its entry up, never in an array
+        return before.value as JsonValue;
       }
       const start = this.at;
       const keep = depth < this.levels;
@@ -182,6 +227,144 @@ class Reader {
     if (this.text.startsWith("false", this.at)) return (this.at += 5), false;
     if (this.text.startsWith("null", this.at)) return (this.at += 4), null;
     throw new Refused();
+  }
+
+  /** An object member at the unread depth: a container is checked and left unread. */
+  private member_value(depth: number, before: Kept | undefined): JsonValue | UnreadValue {
+    this.space();
+    const c = this.text.charCodeAt(this.at);
+    if (c !== 0x7b && c !== 0x5b) return this.value(depth, before);
+    if (before !== undefined && before.born >= this.oldest && this.same_text(before.text)) {
+      this.at += before.text.length;
+      this.kept = before;
+      return before.value;
+    }
+    const start = this.at;
+    this.skip_value(depth);
+    // Parts of the last frame's value are offered only where it was built; an unread one has none,
+    // so a member that stays unread holds on to nothing of the frames before.
+    const unread = new UnreadValue(this.text, start, depth, this.frame, this.oldest, this.levels, before?.inner !== undefined ? before : undefined);
+    if (depth < this.levels) {
+      unread.kept = { text: this.text.slice(start, this.at), value: unread, born: this.frame };
+      this.kept = unread.kept;
+    } else this.kept = undefined;
+    return unread;
+  }
+
+  // Checking without building: the same grammar and limits as value(), object(), array(),
+  // number() and string(), refusing exactly what they refuse.
+
+  private skip_value(depth: number): void {
+    this.space();
+    const t = this.text;
+    const c = t.charCodeAt(this.at);
+    if (c === 0x22) return this.skip_string();
+    if (c === 0x2d || is_digit(c)) return this.skip_number();
+    if (c === 0x7b) return this.skip_object(depth + 1);
+    if (c === 0x5b) return this.skip_array(depth + 1);
+    if (t.startsWith("true", this.at)) this.at += 4;
+    else if (t.startsWith("false", this.at)) this.at += 5;
+    else if (t.startsWith("null", this.at)) this.at += 4;
+    else throw new Refused();
+  }
+
+  private skip_object(depth: number): void {
+    if (depth > MAX_DEPTH) throw new Refused();
+    this.at++;
+    this.space();
+    if (this.text.charCodeAt(this.at) === 0x7d) {
+      this.at++;
+      return;
+    }
+    for (;;) {
+      this.space();
+      if (this.text.charCodeAt(this.at) !== 0x22) throw new Refused();
+      this.skip_string();
+      this.space();
+      if (this.text.charCodeAt(this.at) !== 0x3a) throw new Refused();
+      this.at++;
+      this.skip_value(depth);
+      this.space();
+      const c = this.text.charCodeAt(this.at++);
+      if (c === 0x7d) return;
+      if (c !== 0x2c) throw new Refused();
+    }
+  }
+
+  private skip_array(depth: number): void {
+    if (depth > MAX_DEPTH) throw new Refused();
+    const t = this.text;
+    this.at++;
+    this.space();
+    if (t.charCodeAt(this.at) === 0x5d) {
+      this.at++;
+      return;
+    }
+    for (;;) {
+      this.space();
+      // most arrays of a frame hold numbers: they are passed over here without a call each
+      let c = t.charCodeAt(this.at);
+      if (c === 0x2d || is_digit(c)) this.skip_number();
+      else this.skip_value(depth);
+      this.space();
+      c = t.charCodeAt(this.at++);
+      if (c === 0x5d) return;
+      if (c !== 0x2c) throw new Refused();
+    }
+  }
+
+  private skip_number(): void {
+    const t = this.text;
+    let at = this.at;
+    if (t.charCodeAt(at) === 0x2d) at++;
+    const c = t.charCodeAt(at);
+    if (c === 0x30) at++;
+    else if (is_digit(c)) while (is_digit(t.charCodeAt(at))) at++;
+    else throw new Refused();
+    if (t.charCodeAt(at) === 0x2e) {
+      at++;
+      if (!is_digit(t.charCodeAt(at))) throw new Refused();
+      while (is_digit(t.charCodeAt(at))) at++;
+    }
+    const e = t.charCodeAt(at);
+    if (e === 0x65 || e === 0x45) {
+      at++;
+      const sign = t.charCodeAt(at);
+      if (sign === 0x2b || sign === 0x2d) at++;
+      if (!is_digit(t.charCodeAt(at))) throw new Refused();
+      while (is_digit(t.charCodeAt(at))) at++;
+    }
+    this.at = at;
+  }
+
+  private skip_string(): void {
+    const t = this.text;
+    let at = this.at + 1;
+    for (;;) {
+      const c = t.charCodeAt(at);
+      if (c === 0x22) {
+        this.at = at + 1;
+        return;
+      }
+      if (c === 0x5c) {
+        const e = t[at + 1];
+        if (e === "u") {
+          const unit = hex4(t, at + 2);
+          at += 6;
+          if (unit >= 0xdc00 && unit <= 0xdfff) throw new Refused();
+          if (unit >= 0xd800 && unit <= 0xdbff) {
+            if (t.charCodeAt(at) !== 0x5c || t[at + 1] !== "u") throw new Refused();
+            const low = hex4(t, at + 2);
+            if (low < 0xdc00 || low > 0xdfff) throw new Refused();
+            at += 6;
+          }
+        } else if (ESCAPES.has(e)) at += 2;
+        else throw new Refused();
+        continue;
+      }
+      if (c < 0x20 || Number.isNaN(c)) throw new Refused();
+      at++;
+    }
   }
 
   /** What the value read last left to be kept (nothing for a text, number or literal). */
@@ -225,7 +408,7 @@ class Reader {
       this.at++;
       // A repeated key keeps its last value, as JSON.parse does.
       this.kept = undefined;
-      out.set(key, this.value(depth, old?.get(key)));
+      out.set(key, depth === this.unread_depth ? this.member_value(depth, old?.get(key)) : this.value(depth, old?.get(key)));
       if (inner !== undefined) {
         const kept = this.kept_value();
         if (kept !== undefined) {
@@ -394,12 +577,14 @@ class Reader {
  * Reads `text` as exactly one JSON value, with blanks, tabs and line ends allowed before and
  * after it. Anything else (no JSON, trailing characters, a lone surrogate escape, nesting deeper
  * than MAX_DEPTH) gives nothing. With `reuse`, objects and arrays near the top that are written
- * exactly as in the last frame read with it are taken over from that frame.
+ * exactly as in the last frame read with it are taken over from that frame. With `unread_depth`,
+ * an object or array that is a member of an object nested that deep (the frame's members are at
+ * depth 1) is checked and left as an `UnreadValue`, built on first use through `member`.
  */
-export function parse_json(text: string, reuse?: JsonReuse): JsonValue | undefined {
+export function parse_json(text: string, reuse?: JsonReuse, unread_depth = -1): JsonValue | undefined {
   const frame = reuse === undefined ? 0 : reuse.frames + 1;
   const oldest = reuse === undefined ? 0 : oldest_kept(reuse, frame, text.length);
-  const reader = new Reader(text, frame, oldest, reuse === undefined ? 0 : KEPT_LEVELS);
+  const reader = new Reader(text, frame, oldest, reuse === undefined ? 0 : KEPT_LEVELS, unread_depth);
   try {
     const value = reader.value(0, reuse?.last);
     reader.space();
@@ -419,4 +604,10 @@ export function parse_json(text: string, reuse?: JsonReuse): JsonValue | undefin
 
 export function is_object(value: JsonValue | undefined): value is JsonObject {
   return value instanceof Map;
+}
+
+/** The member `key` of `object`, built now if it was left unread. */
+export function member(object: JsonObject, key: string): JsonValue | undefined {
+  const v = object.get(key);
+  return v instanceof UnreadValue ? v.value : v;
 }

@@ -1,0 +1,174 @@
+import { describe, expect, test } from "vitest";
+import { read_gateway_state, StateReuse } from "../src/netz/gateway_state";
+import { list_of } from "../src/netz/frame_read";
+import { JsonNumber, JsonReuse, MAX_DEPTH, member, parse_json, UnreadValue, type JsonValue } from "../src/netz/json_value";
+import { HEAVY, make_frame } from "./fixtures/gateway_frame.mjs";
+
+// A read value with every number as its literal and kind, each unread member built.
+const shape = (v: JsonValue | undefined): unknown =>
+  v instanceof Map
+    ? [...v.keys()].map((k) => [k, shape(member(v, k))])
+    : Array.isArray(v)
+      ? v.map(shape)
+      : v instanceof JsonNumber
+        ? `${v.text}:${v.kind}:${v.value}`
+        : v;
+
+/** Whether the text reads the same left unread at `depth` as read whole: refused by both, or the same value. */
+function reads_the_same(text: string, depth: number): void {
+  const whole = parse_json(text);
+  const unread = parse_json(text, undefined, depth);
+  expect(unread === undefined, text.slice(0, 120)).toBe(whole === undefined);
+  expect(shape(unread), text.slice(0, 120)).toEqual(shape(whole));
+}
+
+// Values inside a member that is left unread; each must be refused or read as a full read does.
+const inner_values: [string, string][] = [
+  ["a leading zero", "01"],
+  ["a bare fraction", "1."],
+  ["an empty exponent", "1e"],
+  ["an exponent with a bare sign", "1e+"],
+  ["a lone minus", "-"],
+  ["a plus sign", "+1"],
+  ["a raw line feed in a text", '"a\nb"'],
+  ["a raw tab in a text", '"a\tb"'],
+  ["an unknown escape", '"\\x"'],
+  ["an escape at the end", '"\\'],
+  ["a short unicode escape", '"\\u12"'],
+  ["a unicode escape with no hex digit", '"\\u12g4"'],
+  ["a lone high surrogate escape", '"\\ud800"'],
+  ["a lone low surrogate escape", '"\\udc00x"'],
+  ["a high surrogate before no low one", '"\\ud800\\u0041"'],
+  ["an unterminated text", '"abc'],
+  ["an unquoted key", "{a:1}"],
+  ["a key without a value", '{"a"}'],
+  ["a comma before the end of an object", '{"a":1,}'],
+  ["a comma before the end of an array", "[1,]"],
+  ["two values", "1 2"],
+  ["a broken literal", "tru"],
+  ["an empty element", "[,1]"],
+  ["a missing bracket", '{"a":[1}'],
+  ["every escape", '"\\"\\\\\\/\\b\\f\\n\\r\\t\\u00e9\\ud83d\\ude00x"'],
+  ["number forms", "[0, -0, 1.5, -2.5e3, 1E+2, 3e-7, 18446744073709551616, -9223372036854775809]"],
+  ["literals and blanks", ' [ true , false , null , { } , [ ] ] '],
+  ["a repeated key", '{"k":[1],"k":{"x":2}}'],
+];
+
+describe("a member left unread is refused or read exactly as a full read does", () => {
+  const places: [string, (v: string) => string][] = [
+    ["in a list of live", (v) => `{"live":{"now":5,"m":[1,${v},2]},"verlauf":{"series":[]}}`],
+    ["in a record inside live", (v) => `{"live":{"m":{"x":{"y":${v}}}},"verlauf":{"series":[]}}`],
+    ["as a member of live", (v) => `{"live":{"m":${v},"n":[1]},"verlauf":{"series":[]}}`],
+    ["in the history", (v) => `{"verlauf":{"iv":60,"series":[{"key":"rx","label":"R","points":[${v}]}]}}`],
+  ];
+  for (const [place, frame] of places) {
+    test.each(inner_values)(`${place}: %s`, (_name, value) => {
+      const text = frame(value);
+      reads_the_same(text, 2);
+      expect(read_gateway_state(text) === undefined).toBe(parse_json(text) === undefined);
+    });
+  }
+
+  test("the nesting limit counts the levels above an unread member", () => {
+    for (const levels of [MAX_DEPTH - 3, MAX_DEPTH - 2, MAX_DEPTH - 1]) {
+      const deep = "[".repeat(levels) + "]".repeat(levels);
+      reads_the_same(`{"live":{"m":${deep}},"verlauf":{"series":[]}}`, 2);
+    }
+    expect(parse_json(`{"live":{"m":${"[".repeat(MAX_DEPTH - 1)}${"]".repeat(MAX_DEPTH - 1)}}}`, undefined, 2)).toBeUndefined();
+  });
+});
+
+test("only containers that are members at that depth are left unread", () => {
+  const read = parse_json('{"live":{"a":[1],"b":{"c":[2]},"n":3,"t":"x"},"list":[{"d":[4]}]}', undefined, 2) as Map<string, JsonValue>;
+  const live = read.get("live") as Map<string, unknown>;
+  expect(live.get("a")).toBeInstanceOf(UnreadValue);
+  expect(live.get("b")).toBeInstanceOf(UnreadValue);
+  expect([live.get("n")].map((n) => (n as JsonNumber).text)).toEqual(["3"]);
+  expect(live.get("t")).toBe("x");
+  // an array's elements are never left unread, nor what a built member holds
+  expect(((read.get("list") as JsonValue[])[0] as Map<string, unknown>).get("d")).toEqual([expect.any(JsonNumber)]);
+  const b = member(live as Map<string, JsonValue>, "b") as Map<string, unknown>;
+  expect(b.get("c")).toEqual([expect.any(JsonNumber)]);
+  expect(member(live as Map<string, JsonValue>, "b")).toBe(b);
+});
+
+// A small random JSON text; with `damage`, a few characters of it changed, dropped or doubled.
+function random_text(seed: number, damage: boolean): string {
+  let s = seed >>> 0;
+  const r = () => ((s = (s * 1664525 + 1013904223) >>> 0), s / 2 ** 32);
+  const pick = <T>(list: readonly T[]): T => list[Math.floor(r() * list.length)];
+  const atoms = ["0", "-0", "7", "-12", "3.25", "1e3", "-4.5E-2", "18446744073709551615", "18446744073709551616", "true", "false", "null", '""', '"a b"', '"\\u00e4\\n"', '"\\ud83d\\ude00"', '"\\/"'];
+  const value = (depth: number): string => {
+    const k = r();
+    if (depth > 4 || k < 0.45) return pick(atoms);
+    const n = Math.floor(r() * 4);
+    const items = Array.from({ length: n }, () => value(depth + 1));
+    return k < 0.7 ? `[${items.join(",")}]` : `{${items.map((v, i) => `"${pick(["k", "m", "x"])}${i}":${v}`).join(", ")}}`;
+  };
+  let text = `{"live":{"now":1,"a":${value(2)},"b":${value(2)},"c":${value(1)}},"verlauf":{"series":${value(1)}}}`;
+  if (damage) {
+    const marks = ["", ",", "]", "}", '"', "\\", "\\u", "\\ud800", "-", ".", "e", "0", " ", ":", "\n"];
+    for (let i = 0, n = 1 + Math.floor(r() * 2); i < n; i++) {
+      const at = Math.floor(r() * text.length);
+      const cut = r() < 0.5 ? 1 : 0;
+      text = text.slice(0, at) + pick(marks) + text.slice(at + cut);
+    }
+  }
+  return text;
+}
+
+test("random texts, whole and damaged, read the same left unread as read whole", () => {
+  let refused = 0;
+  for (let seed = 1; seed <= 3000; seed++) {
+    const text = random_text(seed, seed % 3 !== 0);
+    reads_the_same(text, 2);
+    if (parse_json(text) === undefined) refused++;
+  }
+  // both kinds must occur in numbers for the comparison to mean anything
+  expect(refused).toBeGreaterThan(500);
+  expect(refused).toBeLessThan(2500);
+});
+
+describe("unread members in a stream of frames", () => {
+  test("parts of a member that was built in the last frame are taken over, the others read anew", () => {
+    const reuse = new JsonReuse();
+    const frame = (c: number) => `{"live":{"kt":[{"c":1},{"c":${c}}],"shop":{"o":[1]}},"verlauf":{"series":[]}}`;
+    const live = (v: JsonValue | undefined) => member(v as Map<string, JsonValue>, "live") as Map<string, JsonValue>;
+    const a = parse_json(frame(1), reuse, 2);
+    const kt_a = member(live(a), "kt") as JsonValue[];
+    const b = parse_json(frame(2), reuse, 2);
+    const kt_b = member(live(b), "kt") as JsonValue[];
+    expect(kt_b[0]).toBe(kt_a[0]);
+    expect(kt_b[1]).not.toBe(kt_a[1]);
+    expect(shape(kt_b)).toEqual(shape(member(live(parse_json(frame(2))), "kt")));
+    // a member written as before is taken over whole, built or not
+    const c = parse_json(frame(2), reuse, 2);
+    expect(member(live(c), "kt")).toBe(kt_b);
+    expect(live(c).get("shop")).toBe(live(b).get("shop"));
+  });
+
+  test("frames read in turn, each using some members, read as each alone", () => {
+    const reuse = new StateReuse();
+    for (let tick = 0; tick < 12; tick++) {
+      const text = JSON.stringify(make_frame({ clients: 30, tick: tick % 5 }));
+      const streamed = read_gateway_state(text, reuse)!;
+      const alone = read_gateway_state(text)!;
+      // a view uses some members each frame; the others stay unread into the next frame
+      for (const key of ["clients", "kt", "shop", "tk"].filter((_, i) => (tick + i) % 3 !== 0)) {
+        expect(shape(list_of(streamed.live, key) as JsonValue[]), `${tick} ${key}`).toEqual(shape(list_of(alone.live, key) as JsonValue[]));
+      }
+      if (tick % 2 === 0) expect(streamed.series).toEqual(alone.series);
+    }
+  });
+
+  test("the heavy frames read the same as JSON.parse reads them", () => {
+    const reuse = new StateReuse();
+    for (let tick = 0; tick < 4; tick++) {
+      const text = JSON.stringify(make_frame({ ...HEAVY, tick }));
+      const state = read_gateway_state(text, reuse)!;
+      const plain = JSON.parse(text);
+      expect(state.series.map((s) => s.points)).toEqual(plain.verlauf.series.map((s: { points: number[] }) => s.points));
+      expect(list_of(state.live, "clients")).toHaveLength(plain.live.clients.length);
+    }
+  });
+});
