@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, test } from "vitest";
-import { fixed } from "../src/format/decimals";
+import { fixed, one_decimal } from "../src/format/decimals";
 import { format_bytes, format_rate } from "../src/format/rate";
 import { axis_time_text, format_duration, relative_time } from "../src/format/time";
 import { Language } from "../src/i18n/language";
@@ -123,4 +123,18 @@ describe("relative_time", () => {
       "just now",
     ]);
   });
+});
+
+test("one decimal is written as toFixed writes it, halves and signs included", () => {
+  const values = [0, -0, 0.05, 0.15, 0.25, 0.35, 4.35, 4.45, 1.005, -0.04, -0.05, -0.06, -4.35, 99.95, 199.95, 200, 999.94, 999.95,
+    999.96, 1000, 1000.05, -999.95, 1e21, 5e-324, NaN, Infinity, -Infinity, 0.1 + 0.2, 2.675, 1234.5];
+  let s = 7;
+  const r = () => ((s = (s * 1664525 + 1013904223) >>> 0), s / 2 ** 32);
+  for (let i = 0; i < 20_000; i++) {
+    const v = (r() - 0.25) * 10 ** Math.floor(r() * 5);
+    // values on a half of a tenth as written, and the doubles next to it
+    const half = (Math.floor(r() * 20_000) + 0.5) / 10;
+    values.push(v, half, half + half * Number.EPSILON, half - half * Number.EPSILON);
+  }
+  for (const v of values) expect(one_decimal(v), String(v)).toBe(fixed(v, 1));
 });
