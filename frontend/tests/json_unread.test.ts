@@ -172,3 +172,27 @@ describe("unread members in a stream of frames", () => {
     }
   });
 });
+
+describe("the points of a series, read as doubles", () => {
+  const lists: [string, string, number[]][] = [
+    ["plain numbers", "[1, 2.5, -3, 0, -0, 0.1]", [1, 2.5, -3, 0, -0, 0.1]],
+    ["exponents", "[1e3, -4.5E-2, 1e400, 5e-324]", [1000, -0.045, Infinity, 5e-324]],
+    ["more digits than a double holds", "[12345678901234567890, 0.30000000000000004, 9007199254740993, 1.00000000000000000000001]",
+      [12345678901234567890, 0.30000000000000004, 9007199254740993, 1.00000000000000000000001]],
+    ["a fraction of 23 digits", "[0.00000000000000000000123]", [0.00000000000000000000123]],
+    ["blanks between", "[ 1 ,\n2\t]", [1, 2]],
+    ["empty", "[]", []],
+    ["other elements left out", '[1, "2", null, [3], {"x":4}, true, 5]', [1, 5]],
+  ];
+  test.each(lists)("%s", (_name, points, expected) => {
+    const text = `{"verlauf":{"series":[{"key":"rx","label":"R","points":${points}}]}}`;
+    const read = read_gateway_state(text)!.series[0].points;
+    expect(read).toHaveLength(expected.length);
+    read.forEach((v, i) => expect(Object.is(v, expected[i]), `${i}: ${v}`).toBe(true));
+  });
+
+  test("a series whose points are no array is left out", () => {
+    expect(read_gateway_state('{"verlauf":{"series":[{"key":"a","label":"b","points":{}},{"key":"c","label":"d","points":[1]}]}}')!.series)
+      .toEqual([{ key: "c", label: "d", unit: "", points: [1] }]);
+  });
+});

@@ -6,7 +6,7 @@
 // `info` and `verlauf` is built only when a view first asks for it: the view on screen uses a few.
 
 import { as_count, member_of, text_of } from "./frame_read";
-import { is_object, JsonNumber, JsonReuse, member, NumberKind, parse_json, UnreadValue, type JsonValue } from "./json_value";
+import { is_object, JsonNumber, JsonReuse, member, NumberKind, numbers_of, parse_json, UnreadValue, type JsonValue } from "./json_value";
 
 /** One chart series of a state frame's history, oldest point first. */
 export interface ChartSeries {
@@ -35,7 +35,8 @@ class SeriesList {
   get series(): ChartSeries[] {
     if (this.made === undefined) {
       this.made = [];
-      for (const s of (this.value instanceof UnreadValue ? this.value.value : this.value) as JsonValue[]) {
+      // the points are left unread in the series, to be read straight as doubles
+      for (const s of (this.value instanceof UnreadValue ? this.value.read(POINTS_DEPTH) : this.value) as JsonValue[]) {
         const read = read_series(s);
         if (read) this.made.push(read);
       }
@@ -52,15 +53,15 @@ export class StateReuse {
 
 /** How deep the members are that are left unread until used: those of `live`, `info` and `verlauf`. */
 const UNREAD_DEPTH = 2;
+/** How deep the members of one series are. */
+const POINTS_DEPTH = 4;
 
 function read_series(value: JsonValue): ChartSeries | undefined {
   const key = text_of(value, "key");
   const label = text_of(value, "label");
-  const points = member_of(value, "points");
-  if (key === undefined || label === undefined || !Array.isArray(points)) return undefined;
-  const numbers: number[] = [];
-  for (const p of points) if (p instanceof JsonNumber) numbers.push(p.value);
-  return { key, label, unit: text_of(value, "unit") ?? "", points: numbers };
+  const points = is_object(value) ? numbers_of(value.get("points")) : undefined;
+  if (key === undefined || label === undefined || points === undefined) return undefined;
+  return { key, label, unit: text_of(value, "unit") ?? "", points };
 }
 
 // The interval counts only when written as a plain integer from 0 to 2^64 - 1: 30.0 and 3e1 are

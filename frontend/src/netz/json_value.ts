@@ -63,8 +63,16 @@ export class UnreadValue {
   }
 
   get value(): JsonValue {
+    return this.read(-1);
+  }
+
+  /**
+   * The value; where it is built now, with the containers that are object members at
+   * `unread_depth` in it left unread in turn (for a part whose lists a reader wants as doubles).
+   */
+  read(unread_depth: number): JsonValue {
     if (this.built === undefined) {
-      const reader = new Reader(this.source, this.frame, this.oldest, this.levels);
+      const reader = new Reader(this.source, this.frame, this.oldest, this.levels, unread_depth);
       reader.at = this.start;
       this.built = reader.value(this.depth, this.before);
       this.before = undefined;
@@ -75,6 +83,14 @@ export class UnreadValue {
       }
     }
     return this.built;
+  }
+
+  /** @internal the doubles of an unbuilt array of numbers only, read from the text; else nothing */
+  numbers(): number[] | undefined {
+    if (this.built !== undefined || !this.is_array) return undefined;
+    const reader = new Reader(this.source);
+    reader.at = this.start;
+    return reader.numbers();
   }
 }
 
@@ -249,6 +265,69 @@ class Reader {
       this.kept = unread.kept;
     } else this.kept = undefined;
     return unread;
+  }
+
+  /**
+   * The doubles of the array here, when it holds numbers only (else nothing). Only for a text
+   * already checked: it reads numbers, commas and blanks and stops at anything else.
+   */
+  numbers(): number[] | undefined {
+    const t = this.text;
+    const out: number[] = [];
+    this.at++;
+    this.space();
+    if (t.charCodeAt(this.at) === 0x5d) return out;
+    for (;;) {
+      this.space();
+      const c = t.charCodeAt(this.at);
+      if (c !== 0x2d && !is_digit(c)) return undefined;
+      out.push(this.number_value());
+      this.space();
+      if (t.charCodeAt(this.at++) !== 0x2c) return out;
+    }
+  }
+
+  /** A checked number literal's value, as JsonNumber's value gives it. */
+  private number_value(): number {
+    const t = this.text;
+    const start = this.at;
+    let at = start;
+    const negative = t.charCodeAt(at) === 0x2d;
+    if (negative) at++;
+    let mantissa = 0;
+    let significant = 0;
+    let fraction = 0;
+    let c = t.charCodeAt(at);
+    if (c === 0x30) at++;
+    else {
+      while (is_digit((c = t.charCodeAt(at)))) {
+        mantissa = mantissa * 10 + (c - 0x30);
+        significant++;
+        at++;
+      }
+    }
+    if (t.charCodeAt(at) === 0x2e) {
+      at++;
+      while (is_digit((c = t.charCodeAt(at)))) {
+        mantissa = mantissa * 10 + (c - 0x30);
+        if (mantissa !== 0) significant++;
+        fraction++;
+        at++;
+      }
+    }
+    const e = t.charCodeAt(at);
+    if (e === 0x65 || e === 0x45 || significant > 15 || fraction > 22) {
+      this.skip_number_from(start);
+      return Number(t.slice(start, this.at));
+    }
+    this.at = at;
+    const value = fraction === 0 ? mantissa : mantissa / POWERS_OF_TEN[fraction];
+    return negative ? -value : value;
+  }
+
+  private skip_number_from(start: number): void {
+    this.at = start;
+    this.skip_number();
   }
 
   // Checking without building: the same grammar and limits as value(), object(), array(),
@@ -604,6 +683,17 @@ export function parse_json(text: string, reuse?: JsonReuse, unread_depth = -1): 
 
 export function is_object(value: JsonValue | undefined): value is JsonObject {
   return value instanceof Map;
+}
+
+/** The numbers of an array as doubles, in order, other elements left out; nothing for what is no array. */
+export function numbers_of(value: JsonValue | UnreadValue | undefined): number[] | undefined {
+  const read = value instanceof UnreadValue ? value.numbers() : undefined;
+  if (read !== undefined) return read;
+  const list = value instanceof UnreadValue ? value.value : value;
+  if (!Array.isArray(list)) return undefined;
+  const out: number[] = [];
+  for (const v of list) if (v instanceof JsonNumber) out.push(v.value);
+  return out;
 }
 
 /** The member `key` of `object`, built now if it was left unread. */
