@@ -1,5 +1,5 @@
-import { expect, test } from "vitest";
-import { patch_in_place, type SplitText } from "../src/app/text_patch";
+import { describe, expect, test } from "vitest";
+import { patch_in_place, start_tag, type SplitText } from "../src/app/text_patch";
 import { read_gateway_state } from "../src/netz/gateway_state";
 import { hosting_view } from "../src/hosting/hosting_view";
 import { network_view } from "../src/network/network_view";
@@ -139,4 +139,42 @@ test("a content changed by someone else is not patched in the wrong place", () =
   shifted.prepend(shown('<i title="x"></i>').firstChild!);
   expect(patch_in_place(shifted, twins, '<i title="x"></i><i title="y"></i><b>1</b>')).toBe(false);
   expect(shifted.innerHTML).toBe('<i title="x"></i>' + twins);
+});
+
+describe("start tags read as the views write them", () => {
+  // the grammar as two patterns: the reference the hand-written reader must agree with
+  const TAG = /^([a-zA-Z][a-zA-Z0-9-]*)((?:[ \t\n]+[a-zA-Z_:][-a-zA-Z0-9_:.]*="[^"]*")*)[ \t\n]*\/?$/;
+  const ATTRIBUTE = /[ \t\n]+([a-zA-Z_:][-a-zA-Z0-9_:.]*)="([^"]*)"/g;
+  const by_patterns = (tag: string) => {
+    const m = TAG.exec(tag);
+    return m ? [m[1], Array.from(m[2].matchAll(ATTRIBUTE), (a) => [a[1], a[2]])] : undefined;
+  };
+  const tags: string[] = [
+    "p", "h2", "my-el", 'path d="M0,1Q2,3 4,5" fill="none"', 'i style="background:var(--cyan)"', "br/", "br /", 'img src="a" /',
+    'a\thref="x"\nid="y" ', 'svg viewBox="-52 -10 964 240" xml:lang="de" data-x.y_z="1"', 'p title=""', 'p _a="1" :b="2"',
+    "", "1p", "-p", "p!", "br/x", "p /x", 'p id=a', "p id='a'", 'p id="a', 'p id="a"b="c"', 'p id ="a"', 'p id= "a"', "p id",
+    'p id="a" x', 'p id="a"/ ', 'p\r id="a"', 'p  id="a"  ', 'p id="a" -b="c"', 'p id="a" 1b="c"', 'p id="a">', 'P ID="A"',
+  ];
+  const letters = ["p", " ", "\t", "\n", "=", '"', "/", "a", "-", ":", ".", "_", "1", "x", "'", "\r", ">"];
+  let s = 3;
+  const r = () => ((s = (s * 1664525 + 1013904223) >>> 0), s / 2 ** 32);
+  for (let i = 0; i < 4000; i++) {
+    let tag = i % 2 ? 'p id="a" d="b"' : "";
+    for (let k = 0, n = 1 + Math.floor(r() * 12); k < n; k++) {
+      const at = Math.floor(r() * (tag.length + 1));
+      tag = tag.slice(0, at) + letters[Math.floor(r() * letters.length)] + tag.slice(at);
+    }
+    tags.push(tag);
+  }
+  test("agree with the grammar's patterns on every tag", () => {
+    let read = 0;
+    for (const tag of tags) {
+      const mine = start_tag(tag);
+      expect(mine, JSON.stringify(tag)).toEqual(by_patterns(tag));
+      if (mine) read++;
+    }
+    // both outcomes occur in numbers
+    expect(read).toBeGreaterThan(150);
+    expect(read).toBeLessThan(tags.length - 300);
+  });
 });

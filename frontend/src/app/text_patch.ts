@@ -48,28 +48,57 @@ function decode(run: string): string | undefined {
 
 const is_digit = (c: number) => c >= 0x30 && c <= 0x39;
 
-// A start tag as the views write it: a name, then each attribute as name="value".
-const START_TAG = /^([a-zA-Z][a-zA-Z0-9-]*)((?:[ \t\n]+[a-zA-Z_:][-a-zA-Z0-9_:.]*="[^"]*")*)[ \t\n]*\/?$/;
-const ATTRIBUTE = /[ \t\n]+([a-zA-Z_:][-a-zA-Z0-9_:.]*)="([^"]*)"/g;
-
 const is_letter = (c: number) => (c >= 0x41 && c <= 0x5a) || (c >= 0x61 && c <= 0x7a);
+const is_blank = (c: number) => c === 0x20 || c === 0x09 || c === 0x0a;
+const is_name_start = (c: number) => is_letter(c) || c === 0x5f || c === 0x3a;
+const is_name_part = (c: number) => is_name_start(c) || is_digit(c) || c === 0x2d || c === 0x2e;
+
+/**
+ * A start tag as the views write it (without its "<" and ">"): a name of letters, digits and "-",
+ * then each attribute as name="value" after blanks, then maybe blanks and a "/". Its name and its
+ * attributes in order, or undefined for any other text. A chart's path value runs to thousands of
+ * characters: it is passed over with one search for its closing quote.
+ */
+export function start_tag(tag: string): [name: string, attributes: [name: string, value: string][]] | undefined {
+  if (!is_letter(tag.charCodeAt(0))) return undefined;
+  let at = 1;
+  for (let c = tag.charCodeAt(at); is_letter(c) || is_digit(c) || c === 0x2d; c = tag.charCodeAt(++at));
+  const name = tag.slice(0, at);
+  const attributes: [string, string][] = [];
+  for (;;) {
+    const blanks = at;
+    while (is_blank(tag.charCodeAt(at))) at++;
+    const c = tag.charCodeAt(at);
+    if (at === blanks || !is_name_start(c)) {
+      if (c === 0x2f) at++;
+      return at === tag.length ? [name, attributes] : undefined;
+    }
+    const start = at;
+    while (is_name_part(tag.charCodeAt(++at)));
+    if (tag.charCodeAt(at) !== 0x3d || tag.charCodeAt(at + 1) !== 0x22) return undefined;
+    const close = tag.indexOf('"', at + 2);
+    if (close < 0) return undefined;
+    attributes.push([tag.slice(start, at), tag.slice(at + 2, close)]);
+    at = close + 1;
+  }
+}
 
 type AttributeChange = [element: number, tag: string, name: string, from: string, to: string];
 
 /** The attribute values of the tag `y` that differ from those of `x`, or undefined where the two
  * differ in anything else (name, attributes, their order, the class) or are not sure to read. */
 function attribute_changes(x: string, y: string, element: number): AttributeChange[] | undefined {
-  const p = START_TAG.exec(x);
-  const q = START_TAG.exec(y);
-  if (!p || !q || p[1] !== q[1]) return undefined;
-  const old_attributes = Array.from(p[2].matchAll(ATTRIBUTE));
-  const new_attributes = Array.from(q[2].matchAll(ATTRIBUTE));
+  const p = start_tag(x);
+  const q = start_tag(y);
+  if (!p || !q || p[0] !== q[0]) return undefined;
+  const [, old_attributes] = p;
+  const [, new_attributes] = q;
   if (old_attributes.length !== new_attributes.length) return undefined;
   const names = new Set<string>();
   const changes: AttributeChange[] = [];
   for (let k = 0; k < old_attributes.length; k++) {
-    const [, name, old_value] = old_attributes[k];
-    const [, new_name, new_value] = new_attributes[k];
+    const [name, old_value] = old_attributes[k];
+    const [new_name, new_value] = new_attributes[k];
     // the parser keeps only the first of a repeated name
     if (name !== new_name || names.has(name.toLowerCase())) return undefined;
     names.add(name.toLowerCase());
@@ -78,7 +107,7 @@ function attribute_changes(x: string, y: string, element: number): AttributeChan
     const old_text = decode(old_value);
     const new_text = decode(new_value);
     if (old_text === undefined || new_text === undefined) return undefined;
-    changes.push([element, p[1].toLowerCase(), name, old_text, new_text]);
+    changes.push([element, p[0].toLowerCase(), name, old_text, new_text]);
   }
   return changes;
 }
