@@ -2,12 +2,14 @@
 // reloads the list again and again: each time from the click on "↻ Aktualisieren" (the host answers
 // "bestellungen_list" with 500 orders at once, so this is the shell's delivery of the answer and
 // the page's work) to the 500 new rows in the document (built: answer delivered, read, rows made),
-// their style resolved (styled), laid out, and to the end of the first frame that drew the rows in
-// view (painted). Reports the times, each from the click, through "bench_report". (The host's page
-// object is frozen: the probe cannot wrap its calls; "delivered" asks for the same answer
-// directly, without the page's drawing.) Last, the engine's own share for comparison: a bare table
-// of the same 500 rows' texts, without classes, put in as HTML text, timed from its insertion
-// (bare_styled, bare_laid_out, bare_painted).
+// their style resolved (styled), laid out, to the end of the first frame that drew the rows in
+// view (painted) and to the end of the frame after which every row takes part in the layout
+// (complete: a long list draws the rows past the window in the frames after the first). Reports
+// the times, each from the click, through "bench_report". (The host's page object is frozen: the
+// probe cannot wrap its calls; "delivered" asks for the same answer directly, without the page's
+// drawing.) Last, the engine's own share for comparison: a bare table of the same 500 rows'
+// texts, without classes, put in as HTML text, timed from its insertion (bare_styled,
+// bare_laid_out, bare_painted).
 (() => {
   const host = window.__QUORVEL__;
   const RUNS = 40;
@@ -18,9 +20,11 @@
       const poll = () => (test() ? resolve(test()) : setTimeout(poll, 20));
       poll();
     });
-  // Whether every order row in the window's view has its cells drawn (none skipped as out of view).
+  // Whether every order row in the window's view has its cells drawn (none skipped as out of view,
+  // and no row still waiting to be drawn before the rows reach the window's bottom).
   const rows_in_view_drawn = () => {
     for (const row of document.querySelectorAll("tr.prow")) {
+      if (row.hasAttribute("style")) return false;
       const box = row.getBoundingClientRect();
       if (box.top >= innerHeight) break;
       if (box.bottom > 0 && !row.cells[0].checkVisibility({ contentVisibilityAuto: true })) return false;
@@ -45,13 +49,20 @@
         // the end of the first frame after which no cell of a row in view is skipped any more.
         const drawn_at_layout = rows_in_view_drawn();
         let frames = 0;
+        let painted_at;
+        let all_in = false;
         const frame = () =>
           requestAnimationFrame(() =>
             setTimeout(() => {
               const painted = performance.now() - clicked;
-              if (drawn_at_layout || rows_in_view_drawn()) resolve({ built, styled, laid_out, painted });
-              else if (++frames < 60) frame();
-              else reject(new Error("the rows in view were not drawn within 60 frames"));
+              if (painted_at === undefined && (drawn_at_layout || rows_in_view_drawn())) painted_at = painted;
+              // A long list may draw the rows past the window in later frames: "complete" is the
+              // end of the frame that drew the last of them.
+              if (all_in) resolve({ built, styled, laid_out, painted: painted_at, complete: painted });
+              else if (++frames < 60) {
+                all_in = painted_at !== undefined && !document.querySelector("tr.prow[style]");
+                frame();
+              } else reject(new Error("the rows were not all drawn within 60 frames"));
             }, 0),
           );
         frame();

@@ -168,6 +168,45 @@ describe("orders list", () => {
     expect(feedback()).toBe("");
     expect($("tbody td[colspan='6']")).not.toBeNull();
   });
+
+  test("a long list has all its rows at once and draws those past the window in the next frames", async () => {
+    const many = (n: number, from = 1) => Array.from({ length: n }, (_, i) => order(from + i));
+    const frames: FrameRequestCallback[] = [];
+    vi.spyOn(window, "requestAnimationFrame").mockImplementation((f) => frames.push(f));
+    const next_frame = async () => {
+      for (const f of frames.splice(0)) f(0);
+      await settle();
+    };
+    const waiting = () => $$<HTMLTableRowElement>("tr.prow").filter((tr) => tr.style.display === "none").length;
+    const body = () => $<HTMLTableSectionElement>("tbody");
+    answers.bestellungen_list = () => Promise.resolve(many(500));
+    await show_screen();
+    const first = 500 - waiting();
+    expect(rows().map((r) => r[0])).toEqual(many(500).map((o) => o.bestellnummer));
+    expect(first).toBeGreaterThanOrEqual(Math.ceil(window.innerHeight / 36));
+    expect(first).toBeLessThan(500);
+    expect($$<HTMLTableRowElement>("tr.prow").slice(0, first).every((tr) => !tr.hasAttribute("style"))).toBe(true);
+    expect(body().style.paddingBottom).toBe(`${(500 - first) * 2.5}rem`);
+    await next_frame();
+    expect(waiting()).toBe(500 - first - 100);
+    expect(body().style.paddingBottom).toBe(`${(500 - first - 100) * 2.5}rem`);
+    for (let i = 0; i < 4; i++) await next_frame();
+    expect(waiting()).toBe(0);
+    expect(body().hasAttribute("style")).toBe(false);
+    expect(frames).toEqual([]);
+
+    // A newer list stops the stages of the one before; the screen left mid-way leaves nothing behind.
+    await click(button("↻ Aktualisieren"));
+    const old_body = body();
+    answers.bestellungen_list = () => Promise.resolve(many(300, 1000));
+    await click(button("↻ Aktualisieren"));
+    await next_frame();
+    expect([...old_body.rows].filter((tr) => tr.style.display === "none").length).toBe(500 - first);
+    expect(waiting()).toBe(300 - first - 100);
+    await click(button("+ Neue Bestellung"));
+    await next_frame();
+    expect(frames).toEqual([]);
+  });
 });
 
 describe("new order", () => {
