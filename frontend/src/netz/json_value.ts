@@ -123,6 +123,8 @@ function number_kind(t: string, at: number, end: number, negative: boolean, floa
  * the frame it was read from, so nothing is taken over from more than MAX_AGE frames back, nor
  * from before the frames whose texts together exceed MAX_HELD characters: that bounds what the
  * frames read before hold (one very large frame ends all taking over from it and from before it).
+ * An unread member built later takes parts over as of its own frame, so a value that holds it and
+ * is taken over whole may hold texts up to twice MAX_AGE frames back: still a bound.
  */
 export class JsonReuse {
   /** @internal the last frame's top value */
