@@ -55,6 +55,8 @@ export class UnreadValue {
     private readonly levels: number,
     /** What the last frame held at this place, where it was built: its parts may be taken over. */
     private before: Kept | undefined,
+    /** Its doubles, where it is an array of numbers only read from a text already checked. */
+    private readonly doubles?: number[],
   ) {}
 
   /** Whether it is an array (else an object), told without building it. */
@@ -72,7 +74,7 @@ export class UnreadValue {
    */
   read(unread_depth: number): JsonValue {
     if (this.built === undefined) {
-      const reader = new Reader(this.source, this.frame, this.oldest, this.levels, unread_depth);
+      const reader = new Reader(this.source, this.frame, this.oldest, this.levels, unread_depth, true);
       reader.at = this.start;
       this.built = reader.value(this.depth, this.before);
       this.before = undefined;
@@ -87,6 +89,7 @@ export class UnreadValue {
 
   /** @internal the doubles of an unbuilt array of numbers only, read from the text; else nothing */
   numbers(): number[] | undefined {
+    if (this.doubles !== undefined) return this.doubles;
     if (this.built !== undefined || !this.is_array) return undefined;
     const reader = new Reader(this.source);
     reader.at = this.start;
@@ -205,6 +208,8 @@ class Reader {
     private readonly levels = 0,
     /** Containers that are object members at this depth are only checked (-1: none). */
     private readonly unread_depth = -1,
+    /** Whether the text was checked whole before (a part of a frame read before). */
+    private readonly checked = false,
   ) {}
 
   space(): void {
@@ -258,10 +263,15 @@ class Reader {
       return before.value;
     }
     const start = this.at;
-    this.skip_value(depth);
+    // in a checked text, an array of numbers only is read as doubles in the same pass that finds its end
+    const doubles = this.checked && c === 0x5b ? this.numbers() : undefined;
+    if (doubles === undefined) {
+      this.at = start;
+      this.skip_value(depth);
+    }
     // Parts of the last frame's value are offered only where it was built; an unread one has none,
     // so a member that stays unread holds on to nothing of the frames before.
-    const unread = new UnreadValue(this.text, start, depth, this.frame, this.oldest, this.levels, before?.inner !== undefined ? before : undefined);
+    const unread = new UnreadValue(this.text, start, depth, this.frame, this.oldest, this.levels, before?.inner !== undefined ? before : undefined, doubles);
     if (depth < this.levels) {
       unread.kept = { text: this.text.slice(start, this.at), value: unread, born: this.frame };
       this.kept = unread.kept;
@@ -278,7 +288,10 @@ class Reader {
     const out: number[] = [];
     this.at++;
     this.space();
-    if (t.charCodeAt(this.at) === 0x5d) return out;
+    if (t.charCodeAt(this.at) === 0x5d) {
+      this.at++;
+      return out;
+    }
     for (;;) {
       this.space();
       const c = t.charCodeAt(this.at);
