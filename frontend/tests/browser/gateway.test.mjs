@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { fileURLToPath } from "node:url";
-import { make_frame } from "../fixtures/gateway_frame.mjs";
+import { HEAVY, make_frame } from "../fixtures/gateway_frame.mjs";
 import { shots_folder, start_chromium } from "./chromium.mjs";
 
 const here = fileURLToPath(new URL(".", import.meta.url));
@@ -102,4 +102,50 @@ test("typing in the host form survives frames in the browser", async () => {
   assert.equal(await page.locator(".zrow [data-hostdel]").count(), 11);
   assert.deepEqual([await page.locator("#host-name").inputValue(), await page.locator("#host-ip").inputValue()], ["drucker", "192.168.10.9"]);
   await shot("dns-zonen-typed");
+});
+
+test("the long lists keep every cell's text inside its column, at the window's first size and narrow", async () => {
+  await page.evaluate((frame) => window.__fake.emit("netz:state", frame), JSON.stringify(make_frame(HEAVY)));
+  try {
+    for (const width of [1060, 760]) {
+      await page.setViewportSize({ width, height: 760 });
+      for (const [path, cells] of [
+        [["Netzwerk", "DHCP"], ".clients .client > *"],
+        [["Hosting", "Docker"], ".ktab .krow > *"],
+        [["Shop"], ".karte tr > *"],
+      ]) {
+        await open(...path);
+        // the rows drawn: those further down skip layout until scrolled near
+        const spilled = await page.evaluate(
+          (selector) =>
+            [...document.querySelectorAll(`.content ${selector}`)]
+              .filter((cell) => cell.getBoundingClientRect().top < innerHeight && cell.scrollWidth > cell.clientWidth + 1)
+              .map((cell) => `${cell.className || cell.tagName}: ${cell.textContent}`),
+          cells,
+        );
+        assert.deepEqual(spilled, [], `${path.join(" · ")} at ${width} px`);
+      }
+      // each column's heading stands over its column
+      for (const [path, head, row] of [
+        [["Hosting", "Docker"], ".ktab .khead", ".ktab .krow:not(.khead)"],
+        [["Shop"], ".karte thead tr", ".karte tbody tr"],
+      ]) {
+        await open(...path);
+        const lefts = await page.evaluate(
+          ([head, row]) =>
+            [head, row].map((selector) =>
+              [...document.querySelector(`.content ${selector}`).children]
+                .map((cell) => cell.getBoundingClientRect())
+                .filter((box) => box.width > 0)
+                .map((box) => Math.round(box.left)),
+            ),
+          [head, row],
+        );
+        assert.deepEqual(lefts[0], lefts[1], `${path.join(" · ")} at ${width} px`);
+      }
+    }
+  } finally {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await page.evaluate((frame) => window.__fake.emit("netz:state", frame), JSON.stringify(make_frame()));
+  }
 });
