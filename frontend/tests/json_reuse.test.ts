@@ -1,18 +1,9 @@
 import { describe, expect, test } from "vitest";
 import { read_gateway_state, StateReuse } from "../src/netz/gateway_state";
-import { JsonNumber, JsonReuse, MAX_DEPTH, member, parse_json, type JsonValue } from "../src/netz/json_value";
+import { JsonReuse, MAX_DEPTH, parse_json, type JsonValue } from "../src/netz/json_value";
 import { HEAVY, make_frame } from "./fixtures/gateway_frame.mjs";
+import { shape } from "./json_shape";
 import { advance, createNetwork, frameText } from "../../tests/peers/identity/lib/frames.mjs";
-
-// A read value with every number as its literal and kind, and a Map's key order kept.
-const shape = (v: JsonValue | undefined): unknown =>
-  v instanceof Map
-    ? [...v.keys()].map((k) => [k, shape(member(v, k))])
-    : Array.isArray(v)
-      ? v.map(shape)
-      : v instanceof JsonNumber
-        ? `${v.text}:${v.kind}:${v.value}`
-        : v;
 
 /** Reads the texts one after another with one reuse; each result must be the fresh read's. */
 function read_in_turn(texts: string[]): (JsonValue | undefined)[] {

@@ -3,16 +3,7 @@ import { read_gateway_state, StateReuse } from "../src/netz/gateway_state";
 import { list_of } from "../src/netz/frame_read";
 import { JsonNumber, JsonReuse, MAX_DEPTH, member, parse_json, UnreadValue, type JsonValue } from "../src/netz/json_value";
 import { HEAVY, make_frame } from "./fixtures/gateway_frame.mjs";
-
-// A read value with every number as its literal and kind, each unread member built.
-const shape = (v: JsonValue | undefined): unknown =>
-  v instanceof Map
-    ? [...v.keys()].map((k) => [k, shape(member(v, k))])
-    : Array.isArray(v)
-      ? v.map(shape)
-      : v instanceof JsonNumber
-        ? `${v.text}:${v.kind}:${v.value}`
-        : v;
+import { shape } from "./json_shape";
 
 /** Whether the text reads the same left unread at `depth` as read whole: refused by both, or the same value. */
 function reads_the_same(text: string, depth: number): void {

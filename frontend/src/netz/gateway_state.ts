@@ -85,16 +85,15 @@ export function read_gateway_state(payload: unknown, reuse?: StateReuse): Gatewa
   const series = is_object(verlauf) ? verlauf.get("series") : undefined;
   if (!(series instanceof UnreadValue ? series.is_array : Array.isArray(series))) return undefined;
   // the same history as in the last frame (taken over by the reader) shares its series
-  let history = reuse?.history;
-  if (history === undefined || history.value !== series) history = new SeriesList(series as JsonValue[] | UnreadValue);
+  const before = reuse?.history;
+  const history = before !== undefined && before.value === series ? before : new SeriesList(series as JsonValue[] | UnreadValue);
   if (reuse !== undefined) reuse.history = history;
-  const list = history;
   return {
     live: member(frame, "live") ?? null,
     info: member(frame, "info") ?? null,
     iv: read_interval(verlauf as JsonValue),
     get series() {
-      return list.series;
+      return history.series;
     },
   };
 }

@@ -1,7 +1,8 @@
 // Our JSON reader for the gateway's state frames. Offers `parse_json` (one JSON text to a
 // `JsonValue`, or nothing), `JsonReuse` (what a stream of frames keeps from one to the next),
-// `member` (an object's member, built if it was left unread) and the value types. Unlike JSON.parse it keeps how each number was written (`JsonNumber`): a count
-// or a time accepts 30 but not 30.0, 3e1 or -5, and integers beyond 2^53 keep every digit.
+// `member` (an object's member, built if it was left unread) and the value types. Unlike
+// JSON.parse it keeps how each number was written (`JsonNumber`): a count or a time accepts 30
+// but not 30.0, 3e1 or -5, and integers beyond 2^53 keep every digit.
 // Objects are Maps, so a member is found only when the frame itself holds it ("constructor" or
 // "__proto__" are plain keys like any other). Values are never changed once read.
 
@@ -184,6 +185,21 @@ function hex4(text: string, at: number): number {
   return v;
 }
 
+/**
+ * Where the \u escape at `at` ends: after its four digits, or after the low half that must follow
+ * a high surrogate. A surrogate escape stands only as the first half of a pair: a lone or reversed
+ * one is refused.
+ */
+function unicode_escape_end(text: string, at: number): number {
+  const unit = hex4(text, at + 2);
+  if (unit >= 0xdc00 && unit <= 0xdfff) throw new Refused();
+  if (unit < 0xd800 || unit > 0xdbff) return at + 6;
+  if (text.charCodeAt(at + 6) !== 0x5c || text[at + 7] !== "u") throw new Refused();
+  const low = hex4(text, at + 8);
+  if (low < 0xdc00 || low > 0xdfff) throw new Refused();
+  return at + 12;
+}
+
 const ESCAPES = new Map([
   ['"', '"'],
   ["\\", "\\"],
@@ -332,17 +348,13 @@ class Reader {
     }
     const e = t.charCodeAt(at);
     if (e === 0x65 || e === 0x45 || significant > 15 || fraction > 22) {
-      this.skip_number_from(start);
+      this.at = start;
+      this.skip_number();
       return Number(t.slice(start, this.at));
     }
     this.at = at;
     const value = fraction === 0 ? mantissa : mantissa / POWERS_OF_TEN[fraction];
     return negative ? -value : value;
-  }
-
-  private skip_number_from(start: number): void {
-    this.at = start;
-    this.skip_number();
   }
 
   // Checking without building: the same grammar and limits as value(), object(), array(),
@@ -442,17 +454,8 @@ class Reader {
       }
       if (c === 0x5c) {
         const e = t[at + 1];
-        if (e === "u") {
-          const unit = hex4(t, at + 2);
-          at += 6;
-          if (unit >= 0xdc00 && unit <= 0xdfff) throw new Refused();
-          if (unit >= 0xd800 && unit <= 0xdbff) {
-            if (t.charCodeAt(at) !== 0x5c || t[at + 1] !== "u") throw new Refused();
-            const low = hex4(t, at + 2);
-            if (low < 0xdc00 || low > 0xdfff) throw new Refused();
-            at += 6;
-          }
-        } else if (ESCAPES.has(e)) at += 2;
+        if (e === "u") at = unicode_escape_end(t, at);
+        else if (ESCAPES.has(e)) at += 2;
         else throw new Refused();
         continue;
       }
@@ -644,19 +647,10 @@ class Reader {
       }
       const e = t[at + 1];
       if (e === "u") {
+        const end = unicode_escape_end(t, at);
         const unit = hex4(t, at + 2);
-        at += 6;
-        if (unit >= 0xdc00 && unit <= 0xdfff) throw new Refused();
-        if (unit >= 0xd800 && unit <= 0xdbff) {
-          // A surrogate escape stands only as the first half of a pair.
-          if (t.charCodeAt(at) !== 0x5c || t[at + 1] !== "u") throw new Refused();
-          const low = hex4(t, at + 2);
-          if (low < 0xdc00 || low > 0xdfff) throw new Refused();
-          at += 6;
-          out += String.fromCharCode(unit, low);
-        } else {
-          out += String.fromCharCode(unit);
-        }
+        out += end - at === 6 ? String.fromCharCode(unit) : String.fromCharCode(unit, hex4(t, at + 8));
+        at = end;
         continue;
       }
       const plain = ESCAPES.get(e);

@@ -1,0 +1,11 @@
+import { JsonNumber, member, type JsonValue } from "../src/netz/json_value";
+
+/** A read value with every number as its literal, kind and value, a Map's key order kept and each unread member built. */
+export const shape = (v: JsonValue | undefined): unknown =>
+  v instanceof Map
+    ? [...v.keys()].map((k) => [k, shape(member(v, k))])
+    : Array.isArray(v)
+      ? v.map(shape)
+      : v instanceof JsonNumber
+        ? `${v.text}:${v.kind}:${v.value}`
+        : v;
