@@ -200,6 +200,16 @@ function unicode_escape_end(text: string, at: number): number {
   return at + 12;
 }
 
+/** Where a number's exponent, starting at its "e" or "E" at `at`, ends; one without digits is refused. */
+function exponent_end(text: string, at: number): number {
+  at++;
+  const sign = text.charCodeAt(at);
+  if (sign === 0x2b || sign === 0x2d) at++;
+  if (!is_digit(text.charCodeAt(at))) throw new Refused();
+  while (is_digit(text.charCodeAt(at))) at++;
+  return at;
+}
+
 const ESCAPES = new Map([
   ['"', '"'],
   ["\\", "\\"],
@@ -433,13 +443,7 @@ class Reader {
       while (is_digit(t.charCodeAt(at))) at++;
     }
     const e = t.charCodeAt(at);
-    if (e === 0x65 || e === 0x45) {
-      at++;
-      const sign = t.charCodeAt(at);
-      if (sign === 0x2b || sign === 0x2d) at++;
-      if (!is_digit(t.charCodeAt(at))) throw new Refused();
-      while (is_digit(t.charCodeAt(at))) at++;
-    }
+    if (e === 0x65 || e === 0x45) at = exponent_end(t, at);
     this.at = at;
   }
 
@@ -597,11 +601,7 @@ class Reader {
     if (e === 0x65 || e === 0x45) {
       float = true;
       exact = false;
-      at++;
-      const sign = t.charCodeAt(at);
-      if (sign === 0x2b || sign === 0x2d) at++;
-      if (!is_digit(t.charCodeAt(at))) throw new Refused();
-      while (is_digit(t.charCodeAt(at))) at++;
+      at = exponent_end(t, at);
     }
     this.at = at;
     let value: number | undefined;
