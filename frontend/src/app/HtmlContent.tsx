@@ -1,6 +1,6 @@
 import { createRenderEffect, onCleanup, type Accessor } from "solid-js";
 import { morph_children } from "./morph";
-import { held_texts } from "./held_texts";
+import { held_changes } from "./held_changes";
 import { patch_in_place, type SplitText } from "./text_patch";
 
 // What a user has put into a form field of the content. The morph keeps most fields as they are;
@@ -40,14 +40,15 @@ function restore(el: HTMLElement, states: FieldState[]): void {
  * A `div.content` showing a derived HTML text. The element is touched only when the text differs
  * from the one last written, and then only where the new text differs: an unchanged part keeps
  * its nodes, scroll position and focus, and what was typed into a form field survives a new
- * frame, with focus and caret. A changed text far outside the window is written only when it comes
- * near it (`held_texts`). `on_click` is the content's one delegated click listener.
+ * frame, with focus and caret. A changed text or attribute value far outside the window is
+ * written only when it comes near it (`held_changes`). `on_click` is the content's one delegated
+ * click listener.
  */
 export function HtmlContent(props: { html: Accessor<string>; on_click?: (ev: MouseEvent) => void }) {
   const el = (<div class="content" onClick={(ev) => props.on_click?.(ev)} />) as HTMLDivElement;
   const parser = document.createElement("template");
   let shown: string | undefined;
-  const held = held_texts(el);
+  const held = held_changes(el);
   const split: SplitText = {};
   const on_move = () => held.catch_up(false);
   // a selection (caret browsing, find, a copy) reads the document's text out of sight too

@@ -156,12 +156,14 @@ export interface SplitText {
   pieces?: Pieces;
 }
 
-/** Text changes kept back from the shown nodes. */
+/** Changes kept back from the shown nodes. */
 export interface Lag {
-  /** The nodes whose new data is held back, with that data. */
+  /** The text nodes whose new data is held back, with that data. */
   pending: Map<Text, string>;
+  /** The elements whose new attribute values are held back, with those values by name. */
+  pending_attributes: Map<Element, Map<string, string>>;
   /** Whether each of these nodes' change is to be held back (asked before any node is changed). */
-  hold: (nodes: Text[]) => boolean[];
+  hold: (nodes: (Text | Element)[]) => boolean[];
 }
 
 /**
@@ -170,7 +172,8 @@ export interface Lag {
  * Before anything is changed, the count of text nodes (and of elements, where an attribute
  * changes) and the data or value about to change must match `from`, so a content that someone
  * else changed is never patched in the wrong place. With `lag`, a change that it holds back goes
- * into its `pending` instead of the node, and a node's pending data counts as its data.
+ * into its `pending` (or `pending_attributes`) instead of the node, and a node's pending data (an
+ * element's pending value) counts as its data (its value).
  */
 export function patch_in_place(el: Element, from: string, to: string, lag?: Lag, last?: SplitText): boolean {
   // the text shown is most often the one the last call brought it to: its pieces are kept
@@ -269,10 +272,13 @@ function patch_nodes(
     if (shown_elements.length !== elements) return false;
     for (const [element, tag, name, old_text] of attribute_patches) {
       const shown = shown_elements[element];
-      if (shown.localName.toLowerCase() !== tag || shown.getAttribute(name) !== old_text) return false;
+      const value = lag?.pending_attributes.get(shown)?.get(name) ?? shown.getAttribute(name);
+      if (shown.localName.toLowerCase() !== tag || value !== old_text) return false;
     }
   }
-  const held = lag === undefined ? [] : lag.hold(changes.map(([run]) => nodes[run]));
+  const changed: (Text | Element)[] = changes.map(([run]) => nodes[run]);
+  for (const [element] of attribute_patches) changed.push(shown_elements![element]);
+  const held = lag === undefined ? [] : lag.hold(changed);
   changes.forEach(([run, , new_text], k) => {
     if (held[k]) {
       lag!.pending.set(nodes[run], new_text);
@@ -281,8 +287,16 @@ function patch_nodes(
     lag?.pending.delete(nodes[run]);
     nodes[run].data = new_text;
   });
-  if (shown_elements !== undefined) {
-    for (const [element, , name, , new_text] of attribute_patches) shown_elements[element].setAttribute(name, new_text);
-  }
+  attribute_patches.forEach(([element, , name, , new_text], k) => {
+    const shown = shown_elements![element];
+    const values = lag?.pending_attributes.get(shown);
+    if (held[changes.length + k]) {
+      if (values === undefined) lag!.pending_attributes.set(shown, new Map([[name, new_text]]));
+      else values.set(name, new_text);
+      return;
+    }
+    if (values?.delete(name) && values.size === 0) lag!.pending_attributes.delete(shown);
+    shown.setAttribute(name, new_text);
+  });
   return true;
 }

@@ -1,7 +1,8 @@
 import { createSignal } from "solid-js";
 import { afterEach, expect, test, vi } from "vitest";
 import { HtmlContent } from "../src/app/HtmlContent";
-import { held_texts } from "../src/app/held_texts";
+import { held_changes } from "../src/app/held_changes";
+import { auswertung_view } from "../src/network/auswertung";
 import { network_view } from "../src/network/network_view";
 import { read_gateway_state } from "../src/netz/gateway_state";
 import { make_frame, HEAVY } from "./fixtures/gateway_frame.mjs";
@@ -86,9 +87,9 @@ test("a node's place is asked once while the content's box and the window stay, 
   const box = { top: 0, left: 0, width: 800, height: 900 };
   vi.spyOn(content, "getBoundingClientRect").mockImplementation(() => ({ ...box, bottom: box.top + box.height }) as DOMRect);
   const nodes = [0, 1, 2, 3].map((i) => content.appendChild(document.createTextNode(`${i}`)));
-  const far = new Set([nodes[2], nodes[3]]);
+  const far = new Set<Text | Element>([nodes[2], nodes[3]]);
   let asked = 0;
-  const held = held_texts(content, (node) => (asked++, !far.has(node)));
+  const held = held_changes(content, (node) => (asked++, !far.has(node)));
   const height = innerHeight;
   const rounds: [what: string, change: () => void, asked: number][] = [
     ["the first frame", () => {}, 4],
@@ -117,4 +118,47 @@ test("a node's place is asked once while the content's box and the window stay, 
   } finally {
     (window as { innerHeight: number }).innerHeight = height;
   }
+});
+
+test("charts far outside the window keep their old paths until they come near it, and a rebuild takes all", () => {
+  // the list of every series lies far below the window until it is scrolled to
+  let scrolled = 0;
+  vi.spyOn(Element.prototype, "getBoundingClientRect").mockImplementation(function (this: Element) {
+    const top = (this.closest(".reihen") ? 3000 : 100) - scrolled;
+    return { top, bottom: top + ROW, left: 0, right: 0, width: 0, height: ROW, x: 0, y: top } as DOMRect;
+  });
+  const view = (frame: object) => auswertung_view(read_gateway_state(JSON.stringify(frame))!).toString();
+  const frames = [0, 1, 2].map((tick) => view(make_frame({ ...HEAVY, tick })));
+  const paths = (root: Element, where: string) => Array.from(root.querySelectorAll(`${where} path`), (p) => p.getAttribute("d"));
+  const parsed = (text: string) => ((el) => ((el.innerHTML = text), el))(document.createElement("div"));
+  const [html, set_html] = createSignal(frames[0]);
+  page = mount(() => <HtmlContent html={html} />);
+  const content = page.root.querySelector(".content")!;
+  const nodes = Array.from(content.querySelectorAll("path"));
+  expect(paths(content, ".reihen").length).toBe(8);
+
+  for (const tick of [1, 2]) {
+    set_html(frames[tick]);
+    expect(paths(content, ".tiles")).toEqual(paths(parsed(frames[tick]), ".tiles"));
+    expect(paths(content, ".facet.wide")).toEqual(paths(parsed(frames[tick]), ".facet.wide"));
+    expect(paths(content, ".reihen")).toEqual(paths(parsed(frames[0]), ".reihen"));
+    expect(paths(content, ".reihen")).not.toEqual(paths(parsed(frames[tick]), ".reihen"));
+    // patched in place each time, the held values counted as written
+    expect(Array.from(content.querySelectorAll("path"))).toEqual(nodes);
+  }
+
+  scrolled = 2800;
+  dispatchEvent(new Event("scroll"));
+  expect(content.innerHTML).toBe(parsed(frames[2]).innerHTML);
+
+  // held again, then a frame that is not patched in place (a series fewer) writes them first
+  scrolled = 0;
+  dispatchEvent(new Event("resize"));
+  set_html(frames[1]);
+  expect(paths(content, ".reihen")).toEqual(paths(parsed(frames[2]), ".reihen"));
+  const fewer_frame = make_frame({ ...HEAVY, tick: 3 }) as { verlauf: { series: unknown[] } };
+  fewer_frame.verlauf.series.pop();
+  const fewer = view(fewer_frame);
+  set_html(fewer);
+  expect(content.innerHTML).toBe(parsed(fewer).innerHTML);
 });
