@@ -168,6 +168,7 @@ interface Kept {
 }
 
 const is_digit = (c: number) => c >= 0x30 && c <= 0x39;
+const is_blank = (c: number) => c === 0x20 || c === 0x0a || c === 0x0d || c === 0x09;
 
 const POWERS_OF_TEN = Array.from({ length: 23 }, (_, k) => 10 ** k);
 
@@ -220,6 +221,93 @@ const ESCAPES = new Map([
   ["r", "\r"],
   ["t", "\t"],
 ]);
+
+// The checking scan: where the value, object, array, number or text at `at` ends, checked by the
+// same grammar and limits as Reader's value(), object(), array(), number() and string() and
+// refusing exactly what they refuse, without building anything. Each works on a local position
+// and the characters in hand (the scan passes every character of a frame once).
+
+function skip_value(t: string, at: number, depth: number): number {
+  let c = t.charCodeAt(at);
+  while (is_blank(c)) c = t.charCodeAt(++at);
+  if (c === 0x22) return skip_string(t, at);
+  if (c === 0x2d || is_digit(c)) return skip_number(t, at);
+  if (c === 0x7b) return skip_object(t, at, depth + 1);
+  if (c === 0x5b) return skip_array(t, at, depth + 1);
+  if (t.startsWith("true", at)) return at + 4;
+  if (t.startsWith("false", at)) return at + 5;
+  if (t.startsWith("null", at)) return at + 4;
+  throw new Refused();
+}
+
+function skip_object(t: string, at: number, depth: number): number {
+  if (depth > MAX_DEPTH) throw new Refused();
+  let c = t.charCodeAt(++at);
+  while (is_blank(c)) c = t.charCodeAt(++at);
+  if (c === 0x7d) return at + 1;
+  for (;;) {
+    if (c !== 0x22) throw new Refused();
+    at = skip_string(t, at);
+    c = t.charCodeAt(at);
+    while (is_blank(c)) c = t.charCodeAt(++at);
+    if (c !== 0x3a) throw new Refused();
+    at = skip_value(t, at + 1, depth);
+    c = t.charCodeAt(at);
+    while (is_blank(c)) c = t.charCodeAt(++at);
+    if (c === 0x7d) return at + 1;
+    if (c !== 0x2c) throw new Refused();
+    c = t.charCodeAt(++at);
+    while (is_blank(c)) c = t.charCodeAt(++at);
+  }
+}
+
+function skip_array(t: string, at: number, depth: number): number {
+  if (depth > MAX_DEPTH) throw new Refused();
+  let c = t.charCodeAt(++at);
+  while (is_blank(c)) c = t.charCodeAt(++at);
+  if (c === 0x5d) return at + 1;
+  for (;;) {
+    // most arrays of a frame hold numbers: they are passed over without going through skip_value
+    at = c === 0x2d || is_digit(c) ? skip_number(t, at) : skip_value(t, at, depth);
+    c = t.charCodeAt(at);
+    while (is_blank(c)) c = t.charCodeAt(++at);
+    if (c === 0x5d) return at + 1;
+    if (c !== 0x2c) throw new Refused();
+    c = t.charCodeAt(++at);
+    while (is_blank(c)) c = t.charCodeAt(++at);
+  }
+}
+
+function skip_number(t: string, at: number): number {
+  let c = t.charCodeAt(at);
+  if (c === 0x2d) c = t.charCodeAt(++at);
+  if (c === 0x30) c = t.charCodeAt(++at);
+  else if (is_digit(c)) while (is_digit(c)) c = t.charCodeAt(++at);
+  else throw new Refused();
+  if (c === 0x2e) {
+    c = t.charCodeAt(++at);
+    if (!is_digit(c)) throw new Refused();
+    while (is_digit(c)) c = t.charCodeAt(++at);
+  }
+  return c === 0x65 || c === 0x45 ? exponent_end(t, at) : at;
+}
+
+function skip_string(t: string, at: number): number {
+  at++;
+  for (;;) {
+    const c = t.charCodeAt(at);
+    if (c === 0x22) return at + 1;
+    if (c === 0x5c) {
+      const e = t[at + 1];
+      if (e === "u") at = unicode_escape_end(t, at);
+      else if (ESCAPES.has(e)) at += 2;
+      else throw new Refused();
+      continue;
+    }
+    if (c < 0x20 || Number.isNaN(c)) throw new Refused();
+    at++;
+  }
+}
 
 class Reader {
   at = 0;
@@ -292,8 +380,7 @@ class Reader {
     // in a checked text, an array of numbers only is read as doubles in the same pass that finds its end
     const doubles = this.checked && c === 0x5b ? this.numbers() : undefined;
     if (doubles === undefined) {
-      this.at = start;
-      this.skip_value(depth);
+      this.at = skip_value(this.text, start, depth);
     }
     // Parts of the last frame's value are offered only where it was built; an unread one has none,
     // so a member that stays unread holds on to nothing of the frames before.
@@ -307,164 +394,69 @@ class Reader {
 
   /**
    * The doubles of the array here, when it holds numbers only (else nothing). Only for a text
-   * already checked: it reads numbers, commas and blanks and stops at anything else.
+   * already checked: it reads numbers, commas and blanks and stops at anything else. Each value is
+   * as JsonNumber's value gives it: a number of at most 15 significant digits, a fraction of at
+   * most 22 digits and no exponent is its digits as an integer divided by a power of ten (both
+   * exact, so the quotient is the correctly rounded value); any other is read by Number.
    */
   numbers(): number[] | undefined {
     const t = this.text;
-    const out: number[] = [];
-    this.at++;
-    this.space();
-    if (t.charCodeAt(this.at) === 0x5d) {
-      this.at++;
-      return out;
-    }
-    for (;;) {
-      this.space();
-      const c = t.charCodeAt(this.at);
-      if (c !== 0x2d && !is_digit(c)) return undefined;
-      out.push(this.number_value());
-      this.space();
-      if (t.charCodeAt(this.at++) !== 0x2c) return out;
-    }
-  }
-
-  /** A checked number literal's value, as JsonNumber's value gives it. */
-  private number_value(): number {
-    const t = this.text;
-    const start = this.at;
-    let at = start;
-    const negative = t.charCodeAt(at) === 0x2d;
-    if (negative) at++;
-    let mantissa = 0;
-    let significant = 0;
-    let fraction = 0;
-    let c = t.charCodeAt(at);
-    if (c === 0x30) at++;
-    else {
-      while (is_digit((c = t.charCodeAt(at)))) {
-        mantissa = mantissa * 10 + (c - 0x30);
-        significant++;
-        at++;
-      }
-    }
-    if (t.charCodeAt(at) === 0x2e) {
-      at++;
-      while (is_digit((c = t.charCodeAt(at)))) {
-        mantissa = mantissa * 10 + (c - 0x30);
-        if (mantissa !== 0) significant++;
-        fraction++;
-        at++;
-      }
-    }
-    const e = t.charCodeAt(at);
-    if (e === 0x65 || e === 0x45 || significant > 15 || fraction > 22) {
-      this.at = start;
-      this.skip_number();
-      return Number(t.slice(start, this.at));
-    }
-    this.at = at;
-    const value = fraction === 0 ? mantissa : mantissa / POWERS_OF_TEN[fraction];
-    return negative ? -value : value;
-  }
-
-  // Checking without building: the same grammar and limits as value(), object(), array(),
-  // number() and string(), refusing exactly what they refuse.
-
-  private skip_value(depth: number): void {
-    this.space();
-    const t = this.text;
-    const c = t.charCodeAt(this.at);
-    if (c === 0x22) return this.skip_string();
-    if (c === 0x2d || is_digit(c)) return this.skip_number();
-    if (c === 0x7b) return this.skip_object(depth + 1);
-    if (c === 0x5b) return this.skip_array(depth + 1);
-    if (t.startsWith("true", this.at)) this.at += 4;
-    else if (t.startsWith("false", this.at)) this.at += 5;
-    else if (t.startsWith("null", this.at)) this.at += 4;
-    else throw new Refused();
-  }
-
-  private skip_object(depth: number): void {
-    if (depth > MAX_DEPTH) throw new Refused();
-    this.at++;
-    this.space();
-    if (this.text.charCodeAt(this.at) === 0x7d) {
-      this.at++;
-      return;
-    }
-    for (;;) {
-      this.space();
-      if (this.text.charCodeAt(this.at) !== 0x22) throw new Refused();
-      this.skip_string();
-      this.space();
-      if (this.text.charCodeAt(this.at) !== 0x3a) throw new Refused();
-      this.at++;
-      this.skip_value(depth);
-      this.space();
-      const c = this.text.charCodeAt(this.at++);
-      if (c === 0x7d) return;
-      if (c !== 0x2c) throw new Refused();
-    }
-  }
-
-  private skip_array(depth: number): void {
-    if (depth > MAX_DEPTH) throw new Refused();
-    const t = this.text;
-    this.at++;
-    this.space();
-    if (t.charCodeAt(this.at) === 0x5d) {
-      this.at++;
-      return;
-    }
-    for (;;) {
-      this.space();
-      // most arrays of a frame hold numbers: they are passed over here without a call each
-      let c = t.charCodeAt(this.at);
-      if (c === 0x2d || is_digit(c)) this.skip_number();
-      else this.skip_value(depth);
-      this.space();
-      c = t.charCodeAt(this.at++);
-      if (c === 0x5d) return;
-      if (c !== 0x2c) throw new Refused();
-    }
-  }
-
-  private skip_number(): void {
-    const t = this.text;
-    let at = this.at;
-    if (t.charCodeAt(at) === 0x2d) at++;
-    const c = t.charCodeAt(at);
-    if (c === 0x30) at++;
-    else if (is_digit(c)) while (is_digit(t.charCodeAt(at))) at++;
-    else throw new Refused();
-    if (t.charCodeAt(at) === 0x2e) {
-      at++;
-      if (!is_digit(t.charCodeAt(at))) throw new Refused();
-      while (is_digit(t.charCodeAt(at))) at++;
-    }
-    const e = t.charCodeAt(at);
-    if (e === 0x65 || e === 0x45) at = exponent_end(t, at);
-    this.at = at;
-  }
-
-  private skip_string(): void {
-    const t = this.text;
     let at = this.at + 1;
+    let c = t.charCodeAt(at);
+    while (c === 0x20 || c === 0x0a || c === 0x0d || c === 0x09) c = t.charCodeAt(++at);
+    if (c === 0x5d) {
+      this.at = at + 1;
+      return [];
+    }
+    // The list is made at its full length (far quicker than growing it): numbers only hold no
+    // comma and no bracket, so it ends at the first "]" after as many commas as it has numbers
+    // less one. With other elements it is left for the full reading.
+    let count = 1;
+    for (let i = at; ; i++) {
+      const d = t.charCodeAt(i);
+      if (d === 0x2c) count++;
+      else if (d === 0x5d || Number.isNaN(d)) break;
+    }
+    const out: number[] = new Array(count);
+    let n = 0;
     for (;;) {
-      const c = t.charCodeAt(at);
-      if (c === 0x22) {
-        this.at = at + 1;
-        return;
+      while (c === 0x20 || c === 0x0a || c === 0x0d || c === 0x09) c = t.charCodeAt(++at);
+      const start = at;
+      const negative = c === 0x2d;
+      if (negative) c = t.charCodeAt(++at);
+      else if (c < 0x30 || c > 0x39) return undefined;
+      let mantissa = 0;
+      let significant = 0;
+      let fraction = 0;
+      if (c === 0x30) c = t.charCodeAt(++at);
+      else {
+        while (c >= 0x30 && c <= 0x39) {
+          mantissa = mantissa * 10 + (c - 0x30);
+          significant++;
+          c = t.charCodeAt(++at);
+        }
       }
-      if (c === 0x5c) {
-        const e = t[at + 1];
-        if (e === "u") at = unicode_escape_end(t, at);
-        else if (ESCAPES.has(e)) at += 2;
-        else throw new Refused();
-        continue;
+      if (c === 0x2e) {
+        c = t.charCodeAt(++at);
+        while (c >= 0x30 && c <= 0x39) {
+          mantissa = mantissa * 10 + (c - 0x30);
+          if (mantissa !== 0) significant++;
+          fraction++;
+          c = t.charCodeAt(++at);
+        }
       }
-      if (c < 0x20 || Number.isNaN(c)) throw new Refused();
-      at++;
+      if (c === 0x65 || c === 0x45 || significant > 15 || fraction > 22) {
+        at = skip_number(t, start);
+        out[n++] = Number(t.slice(start, at));
+        c = t.charCodeAt(at);
+      } else {
+        const value = fraction === 0 ? mantissa : mantissa / POWERS_OF_TEN[fraction];
+        out[n++] = negative ? -value : value;
+      }
+      while (c === 0x20 || c === 0x0a || c === 0x0d || c === 0x09) c = t.charCodeAt(++at);
+      this.at = at + 1;
+      if (c !== 0x2c) return out;
+      c = t.charCodeAt(++at);
     }
   }
 
