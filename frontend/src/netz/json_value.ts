@@ -168,7 +168,6 @@ interface Kept {
 }
 
 const is_digit = (c: number) => c >= 0x30 && c <= 0x39;
-const is_blank = (c: number) => c === 0x20 || c === 0x0a || c === 0x0d || c === 0x09;
 
 const POWERS_OF_TEN = Array.from({ length: 23 }, (_, k) => 10 ** k);
 
@@ -225,13 +224,14 @@ const ESCAPES = new Map([
 // The checking scan: where the value, object, array, number or text at `at` ends, checked by the
 // same grammar and limits as Reader's value(), object(), array(), number() and string() and
 // refusing exactly what they refuse, without building anything. Each works on a local position
-// and the characters in hand (the scan passes every character of a frame once).
+// and the character in hand, with the tests for blanks and digits written out (the scan passes
+// every character of a frame once).
 
 function skip_value(t: string, at: number, depth: number): number {
   let c = t.charCodeAt(at);
-  while (is_blank(c)) c = t.charCodeAt(++at);
+  while (c === 0x20 || c === 0x0a || c === 0x0d || c === 0x09) c = t.charCodeAt(++at);
   if (c === 0x22) return skip_string(t, at);
-  if (c === 0x2d || is_digit(c)) return skip_number(t, at);
+  if (c === 0x2d || (c >= 0x30 && c <= 0x39)) return skip_number(t, at);
   if (c === 0x7b) return skip_object(t, at, depth + 1);
   if (c === 0x5b) return skip_array(t, at, depth + 1);
   if (t.startsWith("true", at)) return at + 4;
@@ -243,38 +243,38 @@ function skip_value(t: string, at: number, depth: number): number {
 function skip_object(t: string, at: number, depth: number): number {
   if (depth > MAX_DEPTH) throw new Refused();
   let c = t.charCodeAt(++at);
-  while (is_blank(c)) c = t.charCodeAt(++at);
+  while (c === 0x20 || c === 0x0a || c === 0x0d || c === 0x09) c = t.charCodeAt(++at);
   if (c === 0x7d) return at + 1;
   for (;;) {
     if (c !== 0x22) throw new Refused();
     at = skip_string(t, at);
     c = t.charCodeAt(at);
-    while (is_blank(c)) c = t.charCodeAt(++at);
+    while (c === 0x20 || c === 0x0a || c === 0x0d || c === 0x09) c = t.charCodeAt(++at);
     if (c !== 0x3a) throw new Refused();
     at = skip_value(t, at + 1, depth);
     c = t.charCodeAt(at);
-    while (is_blank(c)) c = t.charCodeAt(++at);
+    while (c === 0x20 || c === 0x0a || c === 0x0d || c === 0x09) c = t.charCodeAt(++at);
     if (c === 0x7d) return at + 1;
     if (c !== 0x2c) throw new Refused();
     c = t.charCodeAt(++at);
-    while (is_blank(c)) c = t.charCodeAt(++at);
+    while (c === 0x20 || c === 0x0a || c === 0x0d || c === 0x09) c = t.charCodeAt(++at);
   }
 }
 
 function skip_array(t: string, at: number, depth: number): number {
   if (depth > MAX_DEPTH) throw new Refused();
   let c = t.charCodeAt(++at);
-  while (is_blank(c)) c = t.charCodeAt(++at);
+  while (c === 0x20 || c === 0x0a || c === 0x0d || c === 0x09) c = t.charCodeAt(++at);
   if (c === 0x5d) return at + 1;
   for (;;) {
     // most arrays of a frame hold numbers: they are passed over without going through skip_value
-    at = c === 0x2d || is_digit(c) ? skip_number(t, at) : skip_value(t, at, depth);
+    at = c === 0x2d || (c >= 0x30 && c <= 0x39) ? skip_number(t, at) : skip_value(t, at, depth);
     c = t.charCodeAt(at);
-    while (is_blank(c)) c = t.charCodeAt(++at);
+    while (c === 0x20 || c === 0x0a || c === 0x0d || c === 0x09) c = t.charCodeAt(++at);
     if (c === 0x5d) return at + 1;
     if (c !== 0x2c) throw new Refused();
     c = t.charCodeAt(++at);
-    while (is_blank(c)) c = t.charCodeAt(++at);
+    while (c === 0x20 || c === 0x0a || c === 0x0d || c === 0x09) c = t.charCodeAt(++at);
   }
 }
 
@@ -282,12 +282,12 @@ function skip_number(t: string, at: number): number {
   let c = t.charCodeAt(at);
   if (c === 0x2d) c = t.charCodeAt(++at);
   if (c === 0x30) c = t.charCodeAt(++at);
-  else if (is_digit(c)) while (is_digit(c)) c = t.charCodeAt(++at);
+  else if ((c >= 0x30 && c <= 0x39)) while ((c >= 0x30 && c <= 0x39)) c = t.charCodeAt(++at);
   else throw new Refused();
   if (c === 0x2e) {
     c = t.charCodeAt(++at);
-    if (!is_digit(c)) throw new Refused();
-    while (is_digit(c)) c = t.charCodeAt(++at);
+    if ((c < 0x30 || c > 0x39)) throw new Refused();
+    while ((c >= 0x30 && c <= 0x39)) c = t.charCodeAt(++at);
   }
   return c === 0x65 || c === 0x45 ? exponent_end(t, at) : at;
 }
