@@ -182,6 +182,36 @@ describe("the points of a series, read as doubles", () => {
     read.forEach((v, i) => expect(Object.is(v, expected[i]), `${i}: ${v}`).toBe(true));
   });
 
+  // Around the edges of the quick reading (at most 15 significant digits, a fraction of at most 22
+  // digits, no exponent): just inside, each is exact; just outside, digits over a power of ten
+  // would be off by one unit in the last place for the ones marked.
+  const literals = [
+    "0", "-0", "-0.0", "-0.000", "-1", "1405961.1", "0.1", "4.35",
+    "999999999999999", "-123456789012345", "99999999999999.9", "0.0000000123456789012345",
+    "94.06125667353851", // 16 digits: off
+    "999999999999999.9", // 16 digits: off
+    "123456789012345.67", // 17 digits: off
+    "0.12345678901234567", // 17 digits: off
+    "0.30000000000000004", "9999999999999999", "12345678901234567",
+    "9007199254740991", "9007199254740992", "9007199254740993", "-9007199254740993", "9007199254740992.5",
+    "0.0000000000000000000001", "0.0000000000000000000009",
+    "0.00000000000000000000001", // a fraction of 23 digits: off
+    "0.000000000000000000000007", // 24 digits: off
+    "123.4560000000000000000", "1e22", "1e23", "-2.5E+3", "3e-7", "1.5e-22", "-0e0", "0e5",
+    "5e-324", "2.2250738585072014e-308", "1.7976931348623157e308", "1e400", "-1e400",
+  ];
+  test("literals at the edges of the quick reading give what JSON.parse gives, as points and as numbers", () => {
+    const list = `[${literals.join(",")}]`;
+    const points = read_gateway_state(`{"verlauf":{"series":[{"key":"rx","label":"R","points":${list}}]}}`)!.series[0].points;
+    const numbers = parse_json(list) as JsonNumber[];
+    expect(points).toHaveLength(literals.length);
+    literals.forEach((literal, i) => {
+      const expected = JSON.parse(literal);
+      expect(Object.is(points[i], expected), `point ${literal}: ${points[i]}`).toBe(true);
+      expect(Object.is(numbers[i].value, expected), `number ${literal}: ${numbers[i].value}`).toBe(true);
+    });
+  });
+
   test("a series whose points are no array is left out", () => {
     expect(read_gateway_state('{"verlauf":{"series":[{"key":"a","label":"b","points":{}},{"key":"c","label":"d","points":[1]}]}}')!.series)
       .toEqual([{ key: "c", label: "d", unit: "", points: [1] }]);
