@@ -282,12 +282,12 @@ function skip_number(t: string, at: number): number {
   let c = t.charCodeAt(at);
   if (c === 0x2d) c = t.charCodeAt(++at);
   if (c === 0x30) c = t.charCodeAt(++at);
-  else if ((c >= 0x30 && c <= 0x39)) while ((c >= 0x30 && c <= 0x39)) c = t.charCodeAt(++at);
+  else if (c >= 0x30 && c <= 0x39) while (c >= 0x30 && c <= 0x39) c = t.charCodeAt(++at);
   else throw new Refused();
   if (c === 0x2e) {
     c = t.charCodeAt(++at);
-    if ((c < 0x30 || c > 0x39)) throw new Refused();
-    while ((c >= 0x30 && c <= 0x39)) c = t.charCodeAt(++at);
+    if (c < 0x30 || c > 0x39) throw new Refused();
+    while (c >= 0x30 && c <= 0x39) c = t.charCodeAt(++at);
   }
   return c === 0x65 || c === 0x45 ? exponent_end(t, at) : at;
 }
