@@ -55,6 +55,32 @@ describe("smooth_path", () => {
       }
     }
   });
+
+  // Random lengths, spacings and values: signs, NaN, infinities, values too large for the
+  // tenths table, and values on or next to a half of a tenth (both y and the midpoints).
+  test("spaced_path matches smooth_path on random and edge inputs", () => {
+    let s = 11;
+    const r = () => ((s = (s * 1664525 + 1013904223) >>> 0), s / 2 ** 32);
+    const near_half = () => {
+      const h = (Math.floor(r() * 4000) - 2000 + 0.5) / 10;
+      return [h, h + Math.abs(h) * Number.EPSILON, h - Math.abs(h) * Number.EPSILON][Math.floor(r() * 3)];
+    };
+    const odd = [NaN, Infinity, -Infinity, -0, 1e21, -1e21, 1.5e300, 999.95, 1000.05, -0.05, 5e-324];
+    const value = () => {
+      const k = r();
+      if (k < 0.1) return odd[Math.floor(r() * odd.length)];
+      if (k < 0.4) return near_half();
+      return (r() - 0.3) * 10 ** Math.floor(r() * 6);
+    };
+    const widths = [900, 100, 7.3, 0.05, -3, 1e22];
+    for (let i = 0; i < 3000; i++) {
+      const n = i < 400 ? i % 4 : Math.floor(r() * 250);
+      const w = widths[i % widths.length];
+      const dx = n <= 1 ? w : w / (n - 1);
+      const ys = Array.from({ length: n }, value);
+      expect(spaced_path(dx, ys), `${dx} ${ys.join(" ")}`).toBe(smooth_path(ys.map((y, j) => [dx * j, y])));
+    }
+  });
 });
 
 const gradient = (id: string, colour: string) =>

@@ -25,10 +25,11 @@ export function smooth_path(points: readonly Point[]): string {
   return d + `L${xy(points[n - 1][0], points[n - 1][1])}`;
 }
 
-/** The x texts of point j (at[j]) and of the midpoint after it (mid[j]), for one spacing. */
+/** The texts of one spacing around point j's y texts: "Q{x}," before it and " {midpoint x}," after it. */
 interface XTexts {
   at: string[];
-  mid: string[];
+  before: string[];
+  after: string[];
 }
 
 // A chart draws with two or three spacings; a few more are kept before the table starts over.
@@ -39,10 +40,12 @@ function x_texts(dx: number, n: number): XTexts {
   const key = `${dx}/${n}`;
   let texts = spacings.get(key);
   if (texts === undefined) {
-    texts = { at: [], mid: [] };
+    texts = { at: [], before: [], after: [] };
     for (let j = 0; j < n; j++) {
-      texts.at.push(one_decimal(dx * j));
-      texts.mid.push(j + 1 < n ? one_decimal((dx * j + dx * (j + 1)) / 2) : "");
+      const at = one_decimal(dx * j);
+      texts.at.push(at);
+      texts.before.push(`Q${at},`);
+      texts.after.push(j + 1 < n ? ` ${one_decimal((dx * j + dx * (j + 1)) / 2)},` : "");
     }
     if (spacings.size >= MAX_SPACINGS) spacings.clear();
     spacings.set(key, texts);
@@ -54,15 +57,17 @@ function x_texts(dx: number, n: number): XTexts {
 export function spaced_path(dx: number, ys: readonly number[]): string {
   const n = ys.length;
   if (n === 0) return "";
-  const { at, mid } = x_texts(dx, n);
-  let d = `M${at[0]},${one_decimal(ys[0])}`;
+  const { at, before, after } = x_texts(dx, n);
+  // The pieces are joined once: appending each to a growing string is several times slower.
+  const parts = ["M", at[0], ",", one_decimal(ys[0])];
   if (n <= 2) {
-    for (let i = 1; i < n; i++) d += `L${at[i]},${one_decimal(ys[i])}`;
-    return d;
+    for (let i = 1; i < n; i++) parts.push("L", at[i], ",", one_decimal(ys[i]));
+    return parts.join("");
   }
   for (let i = 1; i <= n - 2; i++) {
     const y = ys[i];
-    d += `Q${at[i]},${one_decimal(y)} ${mid[i]},${one_decimal((y + ys[i + 1]) / 2)}`;
+    parts.push(before[i], one_decimal(y), after[i], one_decimal((y + ys[i + 1]) / 2));
   }
-  return d + `L${at[n - 1]},${one_decimal(ys[n - 1])}`;
+  parts.push("L", at[n - 1], ",", one_decimal(ys[n - 1]));
+  return parts.join("");
 }
