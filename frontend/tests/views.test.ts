@@ -3,6 +3,7 @@ import { Language, set_language } from "../src/i18n/language";
 import { hosting_view } from "../src/hosting/hosting_view";
 import { read_gateway_state, StateReuse, type GatewayState } from "../src/netz/gateway_state";
 import { network_view } from "../src/network/network_view";
+import { smooth_path } from "../src/charts/smooth_path";
 import { overview_view } from "../src/overview/overview_view";
 import { shop_view } from "../src/shop/shop_view";
 import { system_view } from "../src/system/system_view";
@@ -239,6 +240,16 @@ describe("network", () => {
       const streamed = read_gateway_state(JSON.stringify(frame), reuse)!;
       expect(network_view("netzwerk", streamed)).toBe(network_view("netzwerk", state_of(frame)));
     }
+  });
+
+  test("a series in a tile and in its row: one line, drawn in each place's colour", () => {
+    const rx = [3, 9, 4, 12, 7];
+    const html = network_view("netzwerk", small({}, {}, [series("rx", rx), series("tx", [5, 1, 5])]));
+    const lines = [...dom(html).querySelectorAll("svg.spark path")].map((p) => [p.getAttribute("stroke"), p.getAttribute("d")]);
+    const d_rx = smooth_path(rx.map((v, j) => [25 * j, 26 - (24 * v) / 12]));
+    const d_tx = smooth_path([5, 1, 5].map((v, j) => [50 * j, 26 - (24 * v) / 5]));
+    // tiles rx, tx, dns, online (the last two without points draw nothing), then the rows
+    expect(lines).toEqual([["var(--cyan)", d_rx], ["var(--azure)", d_tx], ["var(--teal)", d_rx], ["var(--teal)", d_tx]]);
   });
 
   const windows: [number, number, number, string][] = [

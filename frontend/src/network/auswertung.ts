@@ -4,7 +4,7 @@
 import { area_chart, type ChartLine } from "../charts/area_chart";
 import { largest } from "../charts/compact_max";
 import { donut_chart, level_bar } from "../charts/gauges";
-import { sparkline } from "../charts/sparkline";
+import { sparkline_drawn, sparkline_path } from "../charts/sparkline";
 import { fixed, whole } from "../format/decimals";
 import { format_rate } from "../format/rate";
 import { html, type Html } from "../markup/html";
@@ -16,15 +16,16 @@ const current = (p: readonly number[]) => (p.length === 0 ? 0 : p[p.length - 1])
 const peak = (p: readonly number[]) => largest(p, 0);
 
 // A series taken over from the last frame is the same array (read values are never changed), so
-// its drawings are taken over too: most frames leave the history as it was.
-const sparks = new WeakMap<readonly number[], Map<string, Html>>();
+// its drawings are taken over too: most frames leave the history as it was. A series drawn in
+// two colours (a tile's and its row's) has its path made once.
+const sparks = new WeakMap<readonly number[], { path: string; lines: Map<string, Html> }>();
 const charts = new WeakMap<readonly number[], { key: string; b: readonly number[]; chart: Html }>();
 
 function spark(points: readonly number[], colour: string): Html {
   let drawn = sparks.get(points);
-  if (drawn === undefined) sparks.set(points, (drawn = new Map()));
-  let line = drawn.get(colour);
-  if (line === undefined) drawn.set(colour, (line = sparkline(points, colour)));
+  if (drawn === undefined) sparks.set(points, (drawn = { path: sparkline_path(points), lines: new Map() }));
+  let line = drawn.lines.get(colour);
+  if (line === undefined) drawn.lines.set(colour, (line = sparkline_drawn(drawn.path, colour)));
   return line;
 }
 
