@@ -1,6 +1,6 @@
 import { describe, expect, test } from "vitest";
 import { area_chart } from "../src/charts/area_chart";
-import { compact_max } from "../src/charts/compact_max";
+import { compact_max, largest } from "../src/charts/compact_max";
 import { donut_chart, level_bar } from "../src/charts/gauges";
 import { smooth_path, spaced_path } from "../src/charts/smooth_path";
 import { sparkline } from "../src/charts/sparkline";
@@ -13,6 +13,18 @@ describe("compact_max", () => {
   ];
   test.each(cases)("%s", (_name, series, target, out) => {
     expect(compact_max(series, target)).toEqual(out);
+  });
+
+  const largest_cases: [string, number[], number, number][] = [
+    ["nothing gives the floor", [], 0, 0],
+    ["NaN is skipped", [3, NaN, 7, 5], 0, 7],
+    ["only NaN gives the floor", [NaN, NaN], 2, 2],
+    ["values below the floor give the floor", [-4, -1], 0, 0],
+    ["negative values above the floor", [-4, -1], -Infinity, -1],
+    ["an infinite value", [1, Infinity, 2], 0, Infinity],
+  ];
+  test.each(largest_cases)("largest: %s", (_name, values, floor, out) => {
+    expect(largest(values, floor)).toBe(out);
   });
 
   test("1000 values become 240 bucket maxima, about 4.17 values each, the peak kept", () => {

@@ -4,7 +4,12 @@
 /** The largest of `values`, NaN skipped, never below `floor`. */
 export function largest(values: readonly number[], floor: number): number {
   let m = floor;
-  for (const v of values) if (v > m) m = v;
+  // an index loop: for-of is several times slower in JavaScriptCore, here with series read from
+  // a frame and compacted ones passed in turn
+  for (let i = 0; i < values.length; i++) {
+    const v = values[i];
+    if (v > m) m = v;
+  }
   return m;
 }
 

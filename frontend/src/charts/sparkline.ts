@@ -15,8 +15,7 @@ export function sparkline_path(series: readonly number[]): string {
   const max = largest(values, SMALLEST_MAX);
   const k = values.length;
   const dx = k === 1 ? 100 : 100 / (k - 1);
-  const ys: number[] = [];
-  for (let i = 0; i < k; i++) ys.push(26 - clamp((24 * values[i]) / max, 0, 24));
+  const ys = values.map((v) => 26 - clamp((24 * v) / max, 0, 24));
   return spaced_path(dx, ys);
 }
 

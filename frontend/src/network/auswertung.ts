@@ -50,7 +50,7 @@ function window_text(seconds: number): string {
 
 function sum(p: readonly number[]): number {
   let s = 0;
-  for (const v of p) s += v;
+  for (let i = 0; i < p.length; i++) s += p[i];
   return s;
 }
 
