@@ -141,6 +141,24 @@ test("a content changed by someone else is not patched in the wrong place", () =
   expect(shifted.innerHTML).toBe('<i title="x"></i>' + twins);
 });
 
+test("with everything out of sight, texts and a drawing's values wait while an HTML element's values are written", () => {
+  const from = '<button data-hostdel="alt">alt</button><svg><path d="M0,1" stroke="red"/></svg>';
+  const to = '<button data-hostdel="neu">neu</button><svg><path d="M0,2" stroke="red"/></svg>';
+  const el = shown(from);
+  const lag = { pending: new Map<Text, string>(), pending_attributes: new Map<Element, Map<string, string>>(), hold: (nodes: unknown[]) => nodes.map(() => true) };
+  expect(patch_in_place(el, from, to, lag)).toBe(true);
+  // what a click sends is current at once
+  expect(el.querySelector("button")!.getAttribute("data-hostdel")).toBe("neu");
+  expect(el.querySelector("button")!.textContent).toBe("alt");
+  expect(el.querySelector("path")!.getAttribute("d")).toBe("M0,1");
+  expect([...lag.pending.values()]).toEqual(["neu"]);
+  expect([...lag.pending_attributes.values()].map((values) => [...values])).toEqual([[["d", "M0,2"]]]);
+  // the held values count as shown: the next text is patched from them
+  expect(patch_in_place(el, to, from, lag)).toBe(true);
+  expect(el.querySelector("button")!.getAttribute("data-hostdel")).toBe("alt");
+  expect([...lag.pending_attributes.values()].map((values) => [...values])).toEqual([[["d", "M0,1"]]]);
+});
+
 describe("start tags read as the views write them", () => {
   // the grammar as two patterns: the reference the hand-written reader must agree with
   const TAG = /^([a-zA-Z][a-zA-Z0-9-]*)((?:[ \t\n]+[a-zA-Z_:][-a-zA-Z0-9_:.]*="[^"]*")*)[ \t\n]*\/?$/;

@@ -4,7 +4,7 @@ import type { Lag } from "./text_patch";
 // chart's path; laying out every changed node costs more than everything else of the frame
 // together, while the window shows only part of them. So a change far outside the window (more
 // than half the window's height above or below it) is held back: its text node keeps its old data,
-// its element its old attribute value, until the node comes near the window (a scroll or a resize
+// a drawing's element its old attribute value, until the node comes near the window (a scroll or a resize
 // brings it: the scroll events run before the window is drawn) or the content is rebuilt. What is
 // drawn is always the latest frame; only the nodes out of sight lag.
 //

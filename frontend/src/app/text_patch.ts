@@ -83,6 +83,8 @@ export function start_tag(tag: string): [name: string, attributes: [name: string
   }
 }
 
+const SVG = "http://www.w3.org/2000/svg";
+
 type AttributeChange = [element: number, tag: string, name: string, from: string, to: string];
 
 /** The attribute values of the tag `y` that differ from those of `x`, or undefined where the two
@@ -276,8 +278,12 @@ function patch_nodes(
       if (shown.localName.toLowerCase() !== tag || value !== old_text) return false;
     }
   }
+  // Of the attribute values, only a drawing's are held back: an HTML element's can carry what a
+  // click on it sends (a button's data-*), and an element out of sight can still be activated.
   const changed: (Text | Element)[] = changes.map(([run]) => nodes[run]);
-  for (const [element] of attribute_patches) changed.push(shown_elements![element]);
+  for (const [element] of attribute_patches) {
+    if (shown_elements![element].namespaceURI === SVG) changed.push(shown_elements![element]);
+  }
   const held = lag === undefined ? [] : lag.hold(changed);
   changes.forEach(([run, , new_text], k) => {
     if (held[k]) {
@@ -287,16 +293,17 @@ function patch_nodes(
     lag?.pending.delete(nodes[run]);
     nodes[run].data = new_text;
   });
-  attribute_patches.forEach(([element, , name, , new_text], k) => {
+  let asked = changes.length;
+  for (const [element, , name, , new_text] of attribute_patches) {
     const shown = shown_elements![element];
     const values = lag?.pending_attributes.get(shown);
-    if (held[changes.length + k]) {
+    if (shown.namespaceURI === SVG && held[asked++]) {
       if (values === undefined) lag!.pending_attributes.set(shown, new Map([[name, new_text]]));
       else values.set(name, new_text);
-      return;
+      continue;
     }
     if (values?.delete(name) && values.size === 0) lag!.pending_attributes.delete(shown);
     shown.setAttribute(name, new_text);
-  });
+  }
   return true;
 }
