@@ -33,6 +33,21 @@ node = ui.await_value(f"the text {sys.argv[1]!r}", lambda: window.visible(window
 window.click_node(node)
 ' "$1"
 }
+# Waits until the focused field holds $1: what the keyboard typed has arrived before the next key.
+focused_holds() {
+  /usr/bin/python3 -B -c '
+import os, sys
+sys.path.insert(0, os.path.join(os.environ["QUORVEL_ROOT"], "tests", "window"))
+import ui
+window = ui.Window(20)
+def holds():
+    for node in window.shown():
+        if node.get_role_name() in ui.FIELDS and node.get_state_set().contains(ui.Atspi.StateType.FOCUSED):
+            return node.get_text(0, -1) == sys.argv[1]
+    return False
+ui.await_value(f"{sys.argv[1]!r} in the focused field", holds, 20, window.describe)
+' "$1"
+}
 member() { node -e 'const o = JSON.parse(process.argv[1]); process.stdout.write(String(o[process.argv[2]]))' "$1" "$2"; }
 
 app_start
@@ -49,9 +64,12 @@ ui type "Empfänger (Name)" "Jonas Hoffmann"
 ui type Lieferant "Conrad Electronic"
 # The line's article and quantity fields have no label: the keyboard moves on from the supplier.
 xdotool key Tab
+focused_holds ""
 xdotool type --delay 12 -- "Headset Jabra Evolve2 65"
+focused_holds "Headset Jabra Evolve2 65"
 xdotool key Tab ctrl+a
 xdotool type --delay 12 -- "2"
+focused_holds "2"
 ui type "0,00" "159,90"
 ui screenshot "$WINDOW_ART/orders-new.png"
 ui click "Bestellung anlegen"
