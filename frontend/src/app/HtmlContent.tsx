@@ -41,8 +41,8 @@ function restore(el: HTMLElement, states: FieldState[]): void {
  * from the one last written, and then only where the new text differs: an unchanged part keeps
  * its nodes, scroll position and focus, and what was typed into a form field survives a new
  * frame, with focus and caret. A changed text or drawing (an SVG attribute value) far outside the
- * window is written only when it comes near it (`held_changes`). `on_click` is the content's one delegated
- * click listener.
+ * window is written only when it comes near it (`held_changes`). `on_click` is the content's one
+ * delegated click listener.
  */
 export function HtmlContent(props: { html: Accessor<string>; on_click?: (ev: MouseEvent) => void }) {
   const el = (<div class="content" onClick={(ev) => props.on_click?.(ev)} />) as HTMLDivElement;

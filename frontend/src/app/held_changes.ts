@@ -4,9 +4,9 @@ import type { Lag } from "./text_patch";
 // chart's path; laying out every changed node costs more than everything else of the frame
 // together, while the window shows only part of them. So a change far outside the window (more
 // than half the window's height above or below it) is held back: its text node keeps its old data,
-// a drawing's element its old attribute value, until the node comes near the window (a scroll or a resize
-// brings it: the scroll events run before the window is drawn) or the content is rebuilt. What is
-// drawn is always the latest frame; only the nodes out of sight lag.
+// a drawing's element its old attribute value, until the node comes near the window (a scroll or a
+// resize brings it: the scroll events run before the window is drawn) or the content is rebuilt.
+// What is drawn is always the latest frame; only the nodes out of sight lag.
 //
 // Where a node lies is asked once and then kept while the content's box (its place in the window
 // and its size) and the window's size stay as they were and no scroll, resize or rebuild came:
@@ -17,7 +17,8 @@ export interface HeldChanges extends Lag {
   catch_up(all: boolean): void;
 }
 
-/** Whether the node (an element, or a text node's element) lies within half the window's height of the window. */
+/** Whether the node (an element, or a text node's element) lies within half the window's height
+ * of the window. */
 export function near_window(node: Text | Element): boolean {
   const element = node.nodeType === Node.ELEMENT_NODE ? (node as Element) : node.parentElement;
   const box = element?.getBoundingClientRect();
@@ -45,6 +46,9 @@ export function held_changes(content: Element, near: (node: Text | Element) => b
     known = new WeakMap();
     placed = undefined;
   };
+  // the held changes of the nodes now near the window, or all of them
+  const due = <N extends Text | Element, V>(held: Map<N, V>, all: boolean) =>
+    all ? [...held] : [...held].filter(([node]) => near(node));
   return {
     pending,
     pending_attributes,
@@ -67,19 +71,16 @@ export function held_changes(content: Element, near: (node: Text | Element) => b
     },
     catch_up(all) {
       forget();
-      if (pending.size > 0) {
-        const due = all ? [...pending] : [...pending].filter(([node]) => near(node));
-        for (const [node, data] of due) {
-          node.data = data;
-          pending.delete(node);
-        }
+      // every box is read before any node is written, so the layout is computed once
+      const texts = due(pending, all);
+      const drawings = due(pending_attributes, all);
+      for (const [node, data] of texts) {
+        node.data = data;
+        pending.delete(node);
       }
-      if (pending_attributes.size > 0) {
-        const due = all ? [...pending_attributes] : [...pending_attributes].filter(([element]) => near(element));
-        for (const [element, values] of due) {
-          for (const [name, value] of values) element.setAttribute(name, value);
-          pending_attributes.delete(element);
-        }
+      for (const [element, values] of drawings) {
+        for (const [name, value] of values) element.setAttribute(name, value);
+        pending_attributes.delete(element);
       }
     },
   };
