@@ -48,6 +48,16 @@ describe("refusal_message", () => {
     ["a blank after the colon is no match", '{"error": "mit Leerzeichen"}', '{"error": "mit Leerzeichen"}'],
     ["no closing quote keeps the whole text", 'HTTP 500: {"error":"abgeschnitten', 'HTTP 500: {"error":"abgeschnitten'],
     ["an empty member gives an empty text", '{"error":""}', ""],
+    ["an escaped quote is part of the text", String.raw`{"error":"Passwort \"Sommer\" ist alt"}`, 'Passwort "Sommer" ist alt'],
+    ["escaped letters are decoded", String.raw`{"error":"ung\u00fcltig: \u00C4nderung"}`, "ungültig: Änderung"],
+    ["a letter outside ASCII as it is", '{"error":"Größe überschritten"}', "Größe überschritten"],
+    ["a pair of escapes is one character", String.raw`{"error":"\ud83d\ude00"}`, "😀"],
+    ["the short escapes", String.raw`{"error":"a\\b\/c\nd\te\rf\bg\fh"}`, "a\\b/c\nd\te\rf\bg\fh"],
+    ["an escaped backslash before the closing quote", String.raw`{"error":"Pfad C:\\"}`, "Pfad C:\\"],
+    ["an unknown escape stays as it stands", String.raw`{"error":"a\x b"}`, String.raw`a\x b`],
+    ["a short unicode escape stays as it stands", String.raw`{"error":"a\u00g1 \u12"}`, String.raw`a\u00g1 \u12`],
+    ["a backslash at the very end keeps the whole text", 'HTTP 500: {"error":"ab\\', 'HTTP 500: {"error":"ab\\'],
+    ["an escaped quote is no closing quote", String.raw`HTTP 500: {"error":"ab\"`, String.raw`HTTP 500: {"error":"ab\"`],
   ];
   test.each(cases)("%s", (_name, text, shown) => {
     expect(refusal_message(text)).toBe(shown);
@@ -183,6 +193,7 @@ describe("profile screen", () => {
       'Unerwartete Antwort von Miravex: HTTP 403 Forbidden: {"error":"altes Passwort falsch"}',
       "altes Passwort falsch",
     ],
+    ["an error member with escapes, decoded", String.raw`HTTP 400 Bad Request: {"error":"Passwort \"alt\" abgelehnt \u2013 bitte \u00e4ndern"}`, 'Passwort "alt" abgelehnt – bitte ändern'],
     ["a plain error text", "Zugriff verweigert (App-Key ungültig oder Konto gesperrt)", "Zugriff verweigert (App-Key ungültig oder Konto gesperrt)"],
     ["an object, as its JSON text reduced", { error: "nein" }, "nein"],
     ["nothing that has a JSON text", undefined, "Fehler"],
