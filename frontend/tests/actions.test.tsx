@@ -67,10 +67,10 @@ describe("on_action_click", () => {
     ["a usable account's chip", '<button class="chip block on" data-zqn-aktiv="anna">aktiv</button>', "button", [{ action: "quillon_user_aktiv", name: "anna", aktiv: false }]],
     ["the chip of an account without login name", '<button class="chip block" data-zqn-aktiv="">gesperrt</button>', "button", [{ action: "quillon_user_aktiv", name: "", aktiv: true }]],
     [
-      "unlock-all: one action per trimmed non-empty name, in order",
-      '<button data-zqn-entsperren=" a , ,b,c,">Alle</button>',
+      "unlock-all: one action per listed login, exactly as listed, in order",
+      '<button data-zqn-entsperren="a%2Cb, c ,,100%25,">Alle</button>',
       "button",
-      ["a", "b", "c"].map((name) => ({ action: "quillon_user_aktiv", name, aktiv: true })),
+      ["a,b", " c ", "100%"].map((name) => ({ action: "quillon_user_aktiv", name, aktiv: true })),
     ],
     ["a click inside the button counts", '<button data-hostdel="nas"><b>✕</b></button>', "b", [{ action: "dns_host_remove", name: "nas" }]],
     ["the first rule wins: ✕ before chip", '<button class="on" data-block="x" data-blockdel="y">?</button>', "button", [{ action: "dns_block_remove", domain: "y" }]],
@@ -159,6 +159,28 @@ describe("in the dashboard", () => {
     page.root.querySelector<HTMLElement>('[data-zqn-aktiv="anna"]')!.click();
     await settle();
     expect(fake.calls.at(-1)).toEqual({ cmd: "app_action", args: { req: { action: "quillon_user_aktiv", name: "anna", aktiv: false } } });
+  });
+
+  test("unlock-all sends one action per locked login, each exactly as the frame gave it", async () => {
+    await dashboard_on("Userverwaltung");
+    const frame = make_frame();
+    (frame.live as { nu: object[] }).nu = [
+      { an: "ops", ak: true },
+      { an: "ops,admin", ak: false },
+      { an: "admin", ak: true },
+      { an: 'o"brien', ak: false },
+      { an: " leer zeichen ", ak: false },
+      { an: "100%2C", ak: false },
+      { an: "", ak: false },
+    ];
+    fake.emit("netz:state", JSON.stringify(frame));
+    const button = page.root.querySelector<HTMLElement>("[data-zqn-entsperren]")!;
+    expect(button.textContent).toBe("Alle entsperren (4)");
+    button.click();
+    await settle();
+    expect(sent()).toEqual(
+      ["ops,admin", 'o"brien', " leer zeichen ", "100%2C"].map((name) => ({ action: "quillon_user_aktiv", name, aktiv: true })),
+    );
   });
 
   test("what is typed in the host form survives ten frames, with focus and caret", async () => {

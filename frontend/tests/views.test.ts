@@ -10,6 +10,7 @@ import { system_view } from "../src/system/system_view";
 import { task_rate, tasks_view } from "../src/tasks/tasks_view";
 import { parse_json } from "../src/netz/json_value";
 import { users_view } from "../src/users/users_view";
+import { logins_in } from "../src/users/login_list";
 import { make_frame, NOW } from "./fixtures/gateway_frame.mjs";
 // The simulated gateway's own frame generator: what the real window is fed in the window tests.
 import { advance, createNetwork, frameText, HOSTILE as PEER_HOSTILE } from "../../tests/peers/identity/lib/frames.mjs";
@@ -397,7 +398,7 @@ describe("users", () => {
   test("lamps, chips and the unlock-all button", () => {
     const html = users_view("users", users);
     const button = el_of(html, "[data-zqn-entsperren]")!;
-    expect(button.getAttribute("data-zqn-entsperren")).toBe("a,b,c");
+    expect(logins_in(button.getAttribute("data-zqn-entsperren")!)).toEqual(["a,b", "c"]);
     expect([button.textContent, button.getAttribute("title")]).toEqual(["Alle entsperren (2)", "Alle 2 gesperrten Konten entsperren"]);
     const chips = [...dom(html).querySelectorAll("[data-zqn-aktiv]")];
     expect(chips.map((c) => [c.getAttribute("data-zqn-aktiv"), c.className, c.textContent])).toEqual([

@@ -5,6 +5,7 @@
 
 import { show_toast } from "../app/show_toast";
 import { invoke, rejection_text } from "../bridge";
+import { logins_in } from "../users/login_list";
 import { is_ipv4 } from "./ipv4";
 
 export type GatewayAction =
@@ -73,10 +74,9 @@ export function on_action_click(ev: Event): void {
   } else if (el.hasAttribute("data-zqn-aktiv")) {
     void send_gateway_action({ action: "quillon_user_aktiv", name: attr("data-zqn-aktiv"), aktiv });
   } else {
-    // One action per name; a name holding a comma cannot travel in this list.
-    for (const part of attr("data-zqn-entsperren").split(",")) {
-      const name = part.trim();
-      if (name !== "") void send_gateway_action({ action: "quillon_user_aktiv", name, aktiv: true });
+    // one action per locked login, each exactly as the frame gave it
+    for (const name of logins_in(attr("data-zqn-entsperren"))) {
+      void send_gateway_action({ action: "quillon_user_aktiv", name, aktiv: true });
     }
   }
 }

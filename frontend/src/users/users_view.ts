@@ -2,10 +2,11 @@
 // unlock-all button (`users` and any other id), and the groups (`users_gruppen`).
 
 import { fill, translate } from "../i18n/translate";
-import { html, join_html, type Html } from "../markup/html";
+import { html, type Html } from "../markup/html";
 import { count_of, filled_text_of, flag_of, list_of, text_of, texts_of } from "../netz/frame_read";
 import type { GatewayState } from "../netz/gateway_state";
 import type { JsonValue } from "../netz/json_value";
+import { login_list } from "./login_list";
 
 /** The login names of the locked accounts, in list order; absent and empty names skipped. */
 export function locked_user_names(users: readonly JsonValue[]): string[] {
@@ -41,11 +42,10 @@ export function user_row(user: JsonValue): Html {
 function users(state: GatewayState): Html {
   const list = list_of(state.live, "nu");
   const locked = locked_user_names(list);
-  // The names travel joined by "," in one attribute: a name holding a comma is split there.
   const unlock_all =
     locked.length === 0
       ? ""
-      : html`<button class="mini add" type="button" data-zqn-entsperren=${join_html(locked, ",")} title=${fill(translate("user.unlock_all_title"), locked.length)}>${fill(translate("user.unlock_all"), locked.length)}</button>`;
+      : html`<button class="mini add" type="button" data-zqn-entsperren=${login_list(locked)} title=${fill(translate("user.unlock_all_title"), locked.length)}>${fill(translate("user.unlock_all"), locked.length)}</button>`;
   const rows = list.length === 0 ? html`<p class="hint">${translate("user.none")}</p>` : list.map(user_row);
   return html`<section class="view"><div class="viewhead"><p class="sigil">Quillon</p><h2>${translate("user.h2u")}</h2><p class="lede">${translate("user.ledeu")}</p></div><section class="facet wide"><div class="dns-neu">${unlock_all}</div><div class="brow kopf"><span>Name</span><span>${translate("col.login")}</span><span>${translate("col.email")}</span><span>${translate("col.role")}</span><span>${translate("col.org")}</span><span>${translate("col.groups")}</span><span>${translate("col.action")}</span></div><div class="btable">${rows}</div><p class="hint">${translate("user.hint")}</p></section></section>`;
 }
