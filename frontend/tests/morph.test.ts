@@ -75,3 +75,21 @@ test.each([
   expected.innerHTML = to;
   expect(el.innerHTML).toBe(expected.innerHTML);
 });
+
+// A press on a button and its release can have a frame between them: a button that now stands for
+// another row must not be the pressed one with its values rewritten.
+test.each([
+  ["a data- value changed", '<button class="bdel" data-hostdel="nas" title="x">✕</button>', '<button class="bdel" data-hostdel="drucker" title="x">✕</button>', false],
+  ["a data- attribute added", '<button class="bdel">✕</button>', '<button class="bdel" data-hostdel="nas">✕</button>', false],
+  ["a data- attribute dropped", '<button class="bdel" data-hostdel="nas">✕</button>', '<button class="bdel">✕</button>', false],
+  ["the same data- values, another title and text", '<button class="add" data-hostadd="1" title="a">+</button>', '<button class="add" data-hostadd="1" title="b">+ Host</button>', true],
+])("morph: %s", (_name, from, to, kept) => {
+  const el = document.createElement("div");
+  el.innerHTML = `<p class="r">${from}</p>`;
+  const pressed = el.querySelector("button")!;
+  const values = pressed.getAttribute("data-hostdel");
+  morph_children(el, parse(`<p class="r">${to}</p>`));
+  expect(el.innerHTML).toBe(`<p class="r">${to}</p>`);
+  expect(el.querySelector("button") === pressed).toBe(kept);
+  if (!kept) expect(pressed.getAttribute("data-hostdel")).toBe(values);
+});

@@ -54,6 +54,9 @@ test.each([
 // nothing is touched and the caller parses.
 test.each([
   ["a class changed", '<p class="a">1</p>', '<p class="b">1</p>'],
+  // what a click on it sends: another value makes it another element, not the same one rewritten
+  ["a data- value changed", '<button data-hostdel="nas">✕</button>', '<button data-hostdel="drucker">✕</button>'],
+  ["a data- value changed in upper case", '<button DATA-hostdel="nas">✕</button>', '<button DATA-hostdel="drucker">✕</button>'],
   ["an attribute added", "<p>1</p>", '<p id="a">1</p>'],
   ["an attribute renamed", '<p id="a">1</p>', '<p title="a">1</p>'],
   ["another tag", '<b id="a">1</b>', '<i id="a">1</i>'],
@@ -142,20 +145,19 @@ test("a content changed by someone else is not patched in the wrong place", () =
 });
 
 test("with everything out of sight, texts and a drawing's values wait while an HTML element's values are written", () => {
-  const from = '<button data-hostdel="alt">alt</button><svg><path d="M0,1" stroke="red"/></svg>';
-  const to = '<button data-hostdel="neu">neu</button><svg><path d="M0,2" stroke="red"/></svg>';
+  const from = '<button title="alt">alt</button><svg><path d="M0,1" stroke="red"/></svg>';
+  const to = '<button title="neu">neu</button><svg><path d="M0,2" stroke="red"/></svg>';
   const el = shown(from);
   const lag = { pending: new Map<Text, string>(), pending_attributes: new Map<Element, Map<string, string>>(), hold: (nodes: unknown[]) => nodes.map(() => true) };
   expect(patch_in_place(el, from, to, lag)).toBe(true);
-  // what a click sends is current at once
-  expect(el.querySelector("button")!.getAttribute("data-hostdel")).toBe("neu");
+  expect(el.querySelector("button")!.getAttribute("title")).toBe("neu");
   expect(el.querySelector("button")!.textContent).toBe("alt");
   expect(el.querySelector("path")!.getAttribute("d")).toBe("M0,1");
   expect([...lag.pending.values()]).toEqual(["neu"]);
   expect([...lag.pending_attributes.values()].map((values) => [...values])).toEqual([[["d", "M0,2"]]]);
   // the held values count as shown: the next text is patched from them
   expect(patch_in_place(el, to, from, lag)).toBe(true);
-  expect(el.querySelector("button")!.getAttribute("data-hostdel")).toBe("alt");
+  expect(el.querySelector("button")!.getAttribute("title")).toBe("alt");
   expect([...lag.pending_attributes.values()].map((values) => [...values])).toEqual([[["d", "M0,1"]]]);
 });
 

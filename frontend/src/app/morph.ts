@@ -2,13 +2,36 @@
 // `morph_children`. Nodes that stay keep their identity, so a form field keeps what was typed,
 // its focus and caret, and the browser restyles and lays out only what changed.
 
-// Elements match when tag and class list agree; a differing class replaces the (small) element.
+/** Whether the two elements have the same data- attributes with the same values. */
+function same_data(x: Element, y: Element): boolean {
+  const xs = x.attributes;
+  const ys = y.attributes;
+  let count = 0;
+  for (let k = 0; k < xs.length; k++) {
+    const { name, value } = xs[k];
+    if (!name.startsWith("data-")) continue;
+    if (y.getAttribute(name) !== value) return false;
+    count++;
+  }
+  for (let k = 0; k < ys.length; k++) if (ys[k].name.startsWith("data-")) count--;
+  return count === 0;
+}
+
+// Elements match when tag, class list and data- values agree; otherwise the (small) element is
+// replaced. A button's data- values are what a click on it sends: one that now stands for another
+// row is a new button, so a click pressed on the old one never lands as the other row's action
+// (the old button, out of the document, keeps its own values).
 function same_kind(a: Node, b: Node): boolean {
   if (a.nodeType !== b.nodeType) return false;
   if (a.nodeType !== Node.ELEMENT_NODE) return true;
   const x = a as Element;
   const y = b as Element;
-  return x.localName === y.localName && x.namespaceURI === y.namespaceURI && x.getAttribute("class") === y.getAttribute("class");
+  return (
+    x.localName === y.localName &&
+    x.namespaceURI === y.namespaceURI &&
+    x.getAttribute("class") === y.getAttribute("class") &&
+    same_data(x, y)
+  );
 }
 
 function morph_attributes(shown: Element, fresh: Element): void {

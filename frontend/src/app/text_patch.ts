@@ -2,8 +2,8 @@
 // the shown one only inside text runs (a rate, a relative time) and attribute values (a chart's
 // path) while every tag and attribute name stays as it was. Offers `patch_in_place`. Such a frame
 // changes just the data of some text nodes and the values of some attributes; anything else (a
-// tag, an attribute or run that appears or vanishes, a class, an entity the views do not write)
-// is left to the parse and node-by-node update.
+// tag, an attribute or run that appears or vanishes, a class or data- value, an entity the views
+// do not write) is left to the parse and node-by-node update.
 
 // The four entities the markup template writes, by the first letter of their names, and decimal
 // ones the views write for arrows.
@@ -101,11 +101,14 @@ function attribute_changes(x: string, y: string, element: number): AttributeChan
   for (let k = 0; k < old_attributes.length; k++) {
     const [name, old_value] = old_attributes[k];
     const [new_name, new_value] = new_attributes[k];
+    const lower = name.toLowerCase();
     // the parser keeps only the first of a repeated name
-    if (name !== new_name || names.has(name.toLowerCase())) return undefined;
-    names.add(name.toLowerCase());
+    if (name !== new_name || names.has(lower)) return undefined;
+    names.add(lower);
     if (old_value === new_value) continue;
-    if (name.toLowerCase() === "class") return undefined;
+    // another class or data- value makes another element (`morph`): a click in progress on the
+    // shown one must keep sending what it was pressed for
+    if (lower === "class" || lower.startsWith("data-")) return undefined;
     const old_text = decode(old_value);
     const new_text = decode(new_value);
     if (old_text === undefined || new_text === undefined) return undefined;
@@ -278,8 +281,8 @@ function patch_nodes(
       if (shown.localName.toLowerCase() !== tag || value !== old_text) return false;
     }
   }
-  // Of the attribute values, only a drawing's are held back: an HTML element's can carry what a
-  // click on it sends (a button's data-*), and an element out of sight can still be activated.
+  // Of the attribute values, only a drawing's are held back: an HTML element out of sight can
+  // still be reached (by the keyboard, a screen reader), and its values are few.
   const changed: (Text | Element)[] = changes.map(([run]) => nodes[run]);
   for (const [element] of attribute_patches) {
     if (shown_elements![element].namespaceURI === SVG) changed.push(shown_elements![element]);

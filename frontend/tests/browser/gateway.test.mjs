@@ -104,6 +104,37 @@ test("typing in the host form survives frames in the browser", async () => {
   await shot("dns-zonen-typed");
 });
 
+test("a ✕ pressed while a frame puts another own host above it never deletes that host", async () => {
+  await open("Netzwerk", "DNS", "Zonen");
+  const frame = make_frame();
+  await page.evaluate((f) => window.__fake.emit("netz:state", f), JSON.stringify(frame));
+  const sent_since = (count) =>
+    page.evaluate((count) => window.__fake.calls.slice(count).filter((c) => c.cmd === "app_action").map((c) => c.args.req), count);
+  const calls = () => page.evaluate(() => window.__fake.calls.length);
+  const box = await page.locator('.zrow [data-hostdel="nas"]').boundingBox();
+  const [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
+
+  // pressed and let go in one place: the row's own action
+  let before = await calls();
+  await page.mouse.click(x, y);
+  assert.deepEqual(await sent_since(before), [{ action: "dns_host_remove", name: "nas" }]);
+
+  // a frame between press and release puts "drucker" where "nas" was
+  before = await calls();
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  frame.info.records.splice(1, 0, { name: "drucker", kind: "A", value: "192.168.10.30", source: "manuell" });
+  await page.evaluate((f) => window.__fake.emit("netz:state", f), JSON.stringify(frame));
+  const under = await page.evaluate(([x, y]) => document.elementFromPoint(x, y)?.closest("[data-hostdel]")?.getAttribute("data-hostdel"), [x, y]);
+  assert.equal(under, "drucker");
+  await page.mouse.up();
+  const sent = await sent_since(before);
+  assert.ok(
+    sent.every((req) => req.action === "dns_host_remove" && req.name === "nas"),
+    `sent ${JSON.stringify(sent)}`,
+  );
+});
+
 test("the long lists keep every cell's text inside its column, at the window's first size and narrow", async () => {
   await page.evaluate((frame) => window.__fake.emit("netz:state", frame), JSON.stringify(make_frame(HEAVY)));
   try {
