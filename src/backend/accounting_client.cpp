@@ -18,7 +18,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// A sealed call or a session check is small: past this it is not coming.
 constexpr auto kRequestTimeout = 20s;
+// An upload or a download may rightly take minutes (a large receipt on a slow line, a month's
+// archive): it has as long as it moves, and ends only once it has stalled.
+constexpr auto kTransferConnectTimeout = 20s;
+constexpr net::StallLimit kTransferStall{.bytes_per_second = 1024, .window = 30s};
 
 bool is_success(int status) { return status >= 200 && status <= 299; }
 
@@ -57,6 +62,14 @@ AccountingClient::AccountingClient(BackendEndpoints endpoints, SessionSlots& slo
 Result<net::HttpsClient, AuthError> AccountingClient::backend_client() const {
   auto client = net::HttpsClient::build(
       {.tls = net::tls_client_config(endpoints_.extra_anchor_file), .request_timeout = kRequestTimeout});
+  if (!client) return Err{AuthError::transport(std::move(client).error())};
+  return std::move(client).value();
+}
+
+Result<net::HttpsClient, AuthError> AccountingClient::transfer_client() const {
+  auto client = net::HttpsClient::build({.tls = net::tls_client_config(endpoints_.extra_anchor_file),
+                                         .connect_timeout = kTransferConnectTimeout,
+                                         .stall_limit = kTransferStall});
   if (!client) return Err{AuthError::transport(std::move(client).error())};
   return std::move(client).value();
 }
@@ -195,7 +208,7 @@ Result<void, AuthError> AccountingClient::upload_multipart_text(
   // A content type that is no media type is a request that cannot be built, not a failed exchange.
   if (auto refused = net::form_error(form)) return Err{AuthError::unexpected(net::http_error_text(*refused))};
 
-  auto client = backend_client();
+  auto client = transfer_client();
   if (!client) return Err{std::move(client).error()};
   const auto request = net::Request::post(url(backend, path), std::move(form)).header("Cookie", *cookie);
   // The head is kept apart from the body, so that a body that breaks off still leaves its status.
@@ -229,7 +242,7 @@ Result<Download, AuthError> AccountingClient::download_file(Backend backend, std
                                                             const std::optional<std::filesystem::path>& folder) const {
   auto cookie = slots_.get_session_cookie(backend);
   if (!cookie) return Err{AuthError::forbidden()};
-  auto client = backend_client();
+  auto client = transfer_client();
   if (!client) return Err{std::move(client).error()};
 
   // The file is made only once the head shows a document; a local failure stops the transfer and

@@ -1,7 +1,9 @@
 #pragma once
-// The client of the accounting back ends. Every request gets a new HTTPS client (the program's
-// TLS settings, a 20-second limit for the whole exchange); what outlives a request lives in the
-// session slots. All calls block the calling task and may run on many tasks at once.
+// The client of the accounting back ends. Every request gets a new HTTPS client with the
+// program's TLS settings: a call has 20 seconds for the whole exchange, while an upload or a
+// download runs as long as it moves (20 seconds to connect, then it ends only when less than 1 KiB
+// a second has moved for 30 seconds). What outlives a request lives in the session slots. All
+// calls block the calling task and may run on many tasks at once.
 
 #include <cstdint>
 #include <filesystem>
@@ -116,13 +118,16 @@ class AccountingClient {
   Result<Download, AuthError> download_file(Backend backend, std::string_view path,
                                             const std::optional<std::filesystem::path>& folder) const;
 
-  // For requests that carry the session cookie alone (the receipt upload and deletion): a new
-  // client for one request, the full URL of a path, and the back end's current cookie.
+  // For requests that carry the session cookie alone (the receipt deletion): a new client for one
+  // request with the 20-second limit of a call, the full URL of a path, and the back end's
+  // current cookie.
   Result<net::HttpsClient, AuthError> backend_client() const;
   std::string url(Backend backend, std::string_view path) const;
   std::optional<std::string> session_cookie(Backend backend) const { return slots_.get_session_cookie(backend); }
 
  private:
+  // A new client for one upload or download: limited by its progress, not by its length.
+  Result<net::HttpsClient, AuthError> transfer_client() const;
 
   BackendEndpoints endpoints_;
   SessionSlots& slots_;

@@ -327,6 +327,12 @@ Result<ResponseHead, HttpError> HttpsClient::exchange(const Request& request,
   }
   if (options_.connect_timeout) SET(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connect_timeout->count()));
   if (options_.request_timeout) SET(CURLOPT_TIMEOUT_MS, static_cast<long>(options_.request_timeout->count()));
+  if (options_.stall_limit) {
+    // libcurl measures both directions together and checks once a second, also while nothing
+    // moves at all; a stall ends as a time-out with libcurl's own text, which names the limit.
+    SET(CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(options_.stall_limit->bytes_per_second));
+    SET(CURLOPT_LOW_SPEED_TIME, static_cast<long>(options_.stall_limit->window.count()));
+  }
   if (options_.keepalive_idle) {
     SET(CURLOPT_TCP_KEEPALIVE, 1L);
     SET(CURLOPT_TCP_KEEPIDLE, static_cast<long>(options_.keepalive_idle->count()));

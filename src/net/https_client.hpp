@@ -30,12 +30,22 @@ struct PinnedHost {
   SocketAddress address;
 };
 
+// A transfer that moves fewer than `bytes_per_second` (sent and received together) for a whole
+// `window` has stalled.
+struct StallLimit {
+  std::uint32_t bytes_per_second = 0;
+  std::chrono::seconds window{0};
+};
+
 struct ClientOptions {
   TlsSettings tls;
   // Establishing the connection (TCP and TLS). None: libcurl's default of 300 s.
   std::optional<std::chrono::milliseconds> connect_timeout;
   // From sending until the whole response has arrived. None: no limit (for streams).
   std::optional<std::chrono::milliseconds> request_timeout;
+  // Ends a transfer that has stalled, whatever its length so far: for transfers that no time
+  // limit fits, because they may rightly take long as long as they move. None: no such check.
+  std::optional<StallLimit> stall_limit;
   std::optional<PinnedHost> pinned;
   // TCP keepalive probes after this long without traffic (then every 10 s), so that a peer that
   // vanished without closing is noticed on a connection that may stay quiet for long. None: off.

@@ -17,6 +17,14 @@
 //   headers                      header values that replace the route's own (null removes one;
 //                                a text is sent as Latin-1, so any byte can be written)
 //   cut_body                     answer 200 and break the connection off inside the body
+//   slow_upload                  {bytes_per_second}: read the request body no faster, then go on
+//                                as usual
+//   stalled_upload               {after}: read that many bytes of the body, then neither read
+//                                on nor answer
+//   slow_download                {bytes, bytes_per_second}: answer 200 with a document of that
+//                                many bytes (byte i is i % 251), sent no faster
+//   stalled_download             {bytes, after}: answer 200 promising `bytes`, send `after` of
+//                                them, then nothing more
 //   expire_sessions              end every session before the request is handled
 //   set_cookie                   the log-in's Set-Cookie values; "{sid}" stands for the session id
 //   plaintext_hex                an encrypted route seals these bytes instead of its reply

@@ -7,13 +7,59 @@ import { generateKeypair, openRequest, sealReply } from './envelope.mjs';
 
 export const SESSION_COOKIE = 'solvarin_session';
 
-const readBody = (req) =>
-  new Promise((resolve, reject) => {
-    const chunks = [];
-    req.on('data', (c) => chunks.push(c));
-    req.on('end', () => resolve(Buffer.concat(chunks)));
-    req.on('error', reject);
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The whole request body; with `bytesPerSecond` read no faster than that, so that the client's
+// sending has to wait for the service (the stream is not read while we wait).
+const readBody = async (req, bytesPerSecond) => {
+  const chunks = [];
+  let received = 0;
+  const started = Date.now();
+  for await (const chunk of req) {
+    chunks.push(chunk);
+    received += chunk.length;
+    if (bytesPerSecond) await sleep(started + (received * 1000) / bytesPerSecond - Date.now());
+  }
+  return Buffer.concat(chunks);
+};
+
+// Reads the first `after` bytes of the request body and then no more, without ever ending the
+// request: the client's sending, or its wait for a reply, stalls.
+const stopReading = (req, after) =>
+  new Promise((resolve) => {
+    let received = 0;
+    const enough = () => {
+      req.pause();
+      resolve(received);
+    };
+    if (after <= 0) return enough();
+    req.on('data', (chunk) => {
+      received += chunk.length;
+      if (received >= after) enough();
+    });
+    req.on('end', () => resolve(received));
   });
+
+// `count` bytes of the download pattern from byte `offset` on: byte i of a body is i % 251.
+const patternBytes = (offset, count) => {
+  const bytes = Buffer.alloc(count);
+  for (let i = 0; i < count; i++) bytes[i] = (offset + i) % 251;
+  return bytes;
+};
+
+// A document of `bytes` bytes of the pattern, sent at `bytes_per_second` in tenths of a second.
+const sendSlowly = async (res, { bytes, bytes_per_second: rate }) => {
+  res.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': String(bytes) });
+  const started = Date.now();
+  const step = Math.max(1, Math.floor(rate / 10));
+  for (let sent = 0; sent < bytes && !res.destroyed;) {
+    const n = Math.min(step, bytes - sent);
+    res.write(patternBytes(sent, n));
+    sent += n;
+    await sleep(started + (sent * 1000) / rate - Date.now());
+  }
+  res.end();
+};
 
 const json = (res, status, value, headers = {}) => {
   res.writeHead(status, { 'Content-Type': 'application/json', ...headers });
@@ -146,19 +192,26 @@ export class AccountingService {
   }
 
   async handle(req, res) {
-    const body = await readBody(req);
     const pathname = rawPathname(req.url);
+    // Taken before the body is read: some faults are about how it is read.
+    const fault = this.takeFault(req.method, pathname);
     const entry = {
       method: req.method,
       url: req.url,
       cookie: req.headers.cookie ?? null,
       content_type: req.headers['content-type'] ?? null,
-      body: body.toString('utf8'),
     };
+    if (fault?.stalled_upload) {
+      // Logged with the size of what was read; no answer ever comes.
+      entry.received = await stopReading(req, fault.stalled_upload.after ?? 0);
+      this.log.push(entry);
+      return;
+    }
+    const body = await readBody(req, fault?.slow_upload?.bytes_per_second);
+    entry.body = body.toString('utf8');
     this.log.push(entry);
     res.on('finish', () => { entry.status = res.statusCode; });
 
-    const fault = this.takeFault(req.method, pathname);
     if (fault?.expire_sessions) this.sessions.clear();
     if (fault?.headers) {
       // Headers of a fault replace the route's own; null removes one.
@@ -177,6 +230,15 @@ export class AccountingService {
       res.writeHead(200, { 'Content-Type': 'application/json', 'Content-Length': '1000' });
       res.write('{"cut":');
       setTimeout(() => res.socket?.destroy(), 50);
+      return;
+    }
+    if (fault?.slow_download) return sendSlowly(res, fault.slow_download);
+    if (fault?.stalled_download) {
+      // The head promises `bytes`, `after` of them come, then nothing more while the connection
+      // stays open.
+      const { bytes, after = 0 } = fault.stalled_download;
+      res.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': String(bytes) });
+      res.write(patternBytes(0, after));
       return;
     }
     if (fault?.status !== undefined) {
