@@ -13,7 +13,10 @@ using backend::encode_path_segment;
 Result<UploadResp, AuthError> upload_receipt(const backend::AccountingClient& client, std::uint32_t jahr,
                                              std::string_view monat, std::string_view filename,
                                              std::string_view content_type, std::span<const std::uint8_t> bytes) {
-  const backend::FormFile file{std::string(filename), std::string(content_type), bytes};
+  // The page sends the empty text for a file whose type the web view does not know: such a file
+  // goes as what it is, bytes of no known type.
+  const backend::FormFile file{std::string(filename),
+                               content_type.empty() ? std::string(kUnknownFileType) : std::string(content_type), bytes};
   const std::vector<std::pair<std::string, std::string>> fields{{"jahr", std::to_string(jahr)},
                                                                 {"monat", std::string(monat)}};
   return client.upload_multipart<UploadResp>(Backend::Solvarin, "/api/auslagen/belege/upload", file, fields,

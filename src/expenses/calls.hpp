@@ -19,8 +19,12 @@ namespace quorvel::expenses {
 
 using identity::AuthError;
 
+// The content type of a file whose type is not known (RFC 2046).
+inline constexpr std::string_view kUnknownFileType = "application/octet-stream";
+
 // One receipt file into the month: the parts "file", "jahr" (decimal digits) and "monat", in this
-// order. The bytes are sent from where they lie, without a copy.
+// order. The bytes are sent from where they lie, without a copy. The empty content type is sent as
+// kUnknownFileType; any other that is no media type fails before anything is sent.
 Result<UploadResp, AuthError> upload_receipt(const backend::AccountingClient& client, std::uint32_t jahr,
                                              std::string_view monat, std::string_view filename,
                                              std::string_view content_type, std::span<const std::uint8_t> bytes);

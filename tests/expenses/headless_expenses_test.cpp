@@ -256,15 +256,33 @@ TEST_F(ExpenseCommands, UploadSendsFileJahrMonatInThisOrder) {
   EXPECT_EQ(upload_parts(), "file|leer.txt|text/plain; charset=utf-8|0|\njahr|||4|2031\nmonat|||2|10\n");
 }
 
-TEST_F(ExpenseCommands, UploadRefusesAContentTypeThatIsNoMediaTypeBeforeSending) {
-  for (const std::string type : {"", "pdf", "application/pdf\r\nX-Evil: 1", "text/plain; a"}) {
-    SCOPED_TRACE(type);
-    std::string escaped;
-    for (char c : type) escaped += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
-    EXPECT_EQ(call("auslagen_upload", upload_args(R"("a.pdf")", escaped, "[1]")),
-              err("Unerwartete Antwort von Miravex: kein gültiger Medientyp für den Formularteil file"));
-    // The session check ran; nothing reached the upload.
-    EXPECT_EQ(count_requests(log_, "POST", "/api/auslagen/belege/upload"), 0);
+// A file whose type the web view does not know comes with the empty text: it goes as a file of
+// unknown type. Anything else that is no media type is refused before anything is sent.
+TEST_F(ExpenseCommands, UploadSendsAnUnknownTypeAsOctetStreamAndRefusesWhatIsNoMediaType) {
+  struct Case {
+    std::string type;      // as the page sends it
+    std::string received;  // the file part's type at the service; empty: refused, nothing sent
+  };
+  const Case cases[] = {
+      {"", "application/octet-stream"},
+      {"image/heic", "image/heic"},
+      {" ", ""},
+      {"pdf", ""},
+      {R"(application/pdf\r\nX-Evil: 1)", ""},  // JSON escapes: CR LF in the text
+      {"text/plain; a", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    const std::string answer = call("auslagen_upload", upload_args(R"("a.bin")", c.type, "[1]"));
+    if (c.received.empty()) {
+      EXPECT_EQ(answer, err("Unerwartete Antwort von Miravex: kein gültiger Medientyp für den Formularteil file"));
+      // The session check ran; nothing reached the upload.
+      EXPECT_EQ(count_requests(log_, "POST", "/api/auslagen/belege/upload"), 0);
+    } else {
+      EXPECT_TRUE(answer.starts_with(ok(""))) << answer;
+      EXPECT_EQ(count_requests(log_, "POST", "/api/auslagen/belege/upload"), 1);
+      EXPECT_EQ(upload_parts(), "file|a.bin|" + c.received + "|1|\njahr|||4|2031\nmonat|||2|10\n");
+    }
   }
 }
 
