@@ -53,7 +53,9 @@ Result<ActionReply, AuthError> send_action(const ActionSource& source, const wir
       [&](std::string_view chunk) {
         body.append(chunk);
         return true;
-      });
+      },
+      // Like every JSON reply: a server that keeps sending must not fill the memory.
+      net::kJsonReplyLimit);
   app::wipe_text(request.headers.front().value);
 
   const bool success = status >= 200 && status <= 299;

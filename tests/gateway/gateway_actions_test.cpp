@@ -7,6 +7,7 @@
 
 #include "crypto/base64.hpp"
 #include "gateway_peer.hpp"
+#include "net/reply_limits.hpp"
 #include "wire/value_reader.hpp"
 
 namespace quorvel::gateway {
@@ -136,6 +137,37 @@ TEST_F(GatewayActionsTest, SshZugangOpensTheSealedKeyOrSaysWhyNot) {
     const auto text = text_of(ssh_zugang(source(), "morrack", "root", "anna"));
     EXPECT_EQ(text.rfind("Unerwartete Antwort von Miravex: ", 0), 0u) << fault << ": " << text;
     EXPECT_GT(text.size(), std::string("Unerwartete Antwort von Miravex: ").size()) << fault;
+  }
+}
+
+// An action's reply is held to the limit of every JSON reply, counted as it arrives (the padded
+// replies declare no length). A refusal shows a body it cannot hold as none.
+TEST_F(GatewayActionsTest, AReplyLargerThanTheJsonLimitIsNotRead) {
+  const std::string under = std::to_string(net::kJsonReplyLimit - 4096);
+  const std::string over = std::to_string(net::kJsonReplyLimit);
+  const std::string key =
+      "-----BEGIN OPENSSH PRIVATE KEY-----\na2V5IGZvciBhbm5hQG1vcnJhY2s=\n-----END OPENSSH PRIVATE KEY-----\n";
+  const struct {
+    const char* name;
+    std::string fault;
+    bool ssh;  // ssh_zugang, whose reply is read; else app_action, whose 2xx reply is not
+    std::string text;
+  } cases[] = {
+      {"ssh reply under the limit", R"({"padding":)" + under + "}", true, key},
+      {"ssh reply over the limit", R"({"padding":)" + over + "}", true,
+       "Unerwartete Antwort von Miravex: Antwort zu groß (mehr als 16 MiB)"},
+      {"refusal over the limit", R"({"refuse":{"status":403,"body":"kein Zugang"},"padding":)" + over + "}", true,
+       "Unerwartete Antwort von Miravex: HTTP 403 Forbidden: "},
+      {"refusal of an action over the limit", R"({"status":500,"body":"x","padding":)" + over + "}", false,
+       "Unerwartete Antwort von Miravex: HTTP 500 Internal Server Error: "},
+      {"action success over the limit", R"({"padding":)" + over + "}", false, "null"},
+  };
+  for (const auto& c : cases) {
+    peer_.fault(kActionPath, c.fault);
+    const auto text = c.ssh ? text_of(ssh_zugang(source(), "morrack", "root", "anna"))
+                            : text_of(app_action(source(), json(R"({"action":"x"})")));
+    // A failure shows the start of the text alone: an unlimited reply would fill the log.
+    EXPECT_TRUE(text == c.text) << c.name << ": " << text.substr(0, 200);
   }
 }
 
