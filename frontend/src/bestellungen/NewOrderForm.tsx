@@ -34,14 +34,21 @@ export function NewOrderForm(props: { context: OrdersContext; close: () => void 
   const [rows, set_rows] = createSignal<NewPositionRow[]>([empty_row(0)]);
   let next_row_key = 1;
 
+  // An order is created in the data shared with finance: a second click while the first is on
+  // its way would create it twice, so the button rests until the answer is in.
+  const [creating, set_creating] = createSignal(false);
+
   const create_order = () => {
+    if (creating()) return;
     const positionen = collect_positions(rows());
     if (recipient.trim() === "" || positionen.length === 0) {
       props.context.set_feedback("Empfänger und mindestens eine Position nötig.");
       return;
     }
     const args = { empfaengerName: recipient, lieferant: supplier, positionen };
+    set_creating(true);
     void run_order_mutation("bestellungen_create", args).then((outcome) => {
+      set_creating(false);
       if ("failure" in outcome) props.context.set_feedback(`Anlegen: ${outcome.failure}`);
       else if (!outcome.ok) props.context.set_feedback(`Nicht angelegt: ${outcome.error ?? ""}`);
       else {
@@ -106,7 +113,7 @@ export function NewOrderForm(props: { context: OrdersContext; close: () => void 
         <button class="mini" onClick={() => set_rows([...rows(), empty_row(next_row_key++)])}>
           + Position
         </button>
-        <button class="mini add" onClick={create_order}>
+        <button class="mini add" disabled={creating()} onClick={create_order}>
           Bestellung anlegen
         </button>
       </div>

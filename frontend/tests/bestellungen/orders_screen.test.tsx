@@ -265,22 +265,33 @@ describe("new order", () => {
     expect($("section.facet table td.klein")).not.toBeNull();
   });
 
-  test("a created order closes the form and reloads the list; each click sends its own request", async () => {
+  test("a created order closes the form and reloads the list; clicks while it is created send nothing", async () => {
     await show_screen();
     await click(button("+ Neue Bestellung"));
     type_in(form_inputs()[0], "Rita");
     type_in(form_inputs()[2], "Maus");
-    const created = deferred();
-    answers.bestellungen_create = () => created.promise;
+    const refused = deferred();
+    answers.bestellungen_create = () => refused.promise;
     const create = button("Bestellung anlegen");
     await click(create);
     await click(create);
+    expect(calls_of("bestellungen_create")).toHaveLength(1);
+    expect(create.disabled).toBe(true);
+    // Once answered, the button takes clicks again: a refused order can be sent once more.
+    refused.resolve({ ok: false, error: "Lieferant gesperrt." });
+    await settle();
+    expect([feedback(), create.disabled]).toEqual(["Nicht angelegt: Lieferant gesperrt.", false]);
+    const created = deferred();
+    answers.bestellungen_create = () => created.promise;
+    await click(create);
+    create.click();
+    await settle();
     expect(calls_of("bestellungen_create")).toHaveLength(2);
     created.resolve({ ok: true, error: null, bestellung: null });
     await settle();
     expect(feedback()).toBe("Bestellung angelegt.");
     expect(rows()).toHaveLength(2);
-    expect(lists()).toEqual([false, false, false]);
+    expect(lists()).toEqual([false, false]);
   });
 });
 
