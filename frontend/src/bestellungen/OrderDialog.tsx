@@ -32,22 +32,31 @@ export function OrderDialog(props: { order: Bestellung; context: OrdersContext; 
   }));
 
   let status_select!: HTMLSelectElement;
-  // An unknown status selects no option, so that every option stays a change.
-  onMount(() => {
+  // The select shows the order's saved status; an unknown one selects no option, so that every
+  // option stays a change.
+  const show_saved_status = () => {
     status_select.selectedIndex = STATUSES.indexOf(order.status as (typeof STATUSES)[number]);
-  });
+  };
+  onMount(show_saved_status);
 
   const mutate = (cmd: string, args: object, report: (outcome: MutationOutcome) => void) => {
     void run_order_mutation(cmd, { id: order.id, ...args }).then(report);
   };
-  // Status and tracking number: a failure or refusal shows its text alone.
-  const failure_or = (on_ok: () => void) => (outcome: MutationOutcome) => {
+  /** Shows a failure's or refusal's text alone; tells whether the service did what was asked. */
+  const done = (outcome: MutationOutcome): boolean => {
     if ("failure" in outcome) set_feedback(outcome.failure);
     else if (!outcome.ok) set_feedback(outcome.error ?? "");
-    else on_ok();
+    return !("failure" in outcome) && outcome.ok;
+  };
+  const failure_or = (on_ok: () => void) => (outcome: MutationOutcome) => {
+    if (done(outcome)) on_ok();
   };
 
-  const change_status = (status: string) => mutate("bestellungen_status", { status }, failure_or(reload));
+  const change_status = (status: string) =>
+    mutate("bestellungen_status", { status }, (outcome) => {
+      if (done(outcome)) reload();
+      else show_saved_status();
+    });
   const save_tracking = () =>
     mutate(
       "bestellungen_field",
@@ -57,13 +66,23 @@ export function OrderDialog(props: { order: Bestellung; context: OrdersContext; 
         reload();
       }),
     );
+  // A refresh that was answered, a line deletion and archiving reload whatever the answer, so
+  // that the dialog shows what the service holds after a refusal too.
   const refresh_tracking = () =>
     mutate("bestellungen_tracking_refresh", {}, (outcome) => {
-      if ("failure" in outcome) set_feedback(outcome.failure);
-      else reload();
+      done(outcome);
+      if (!("failure" in outcome)) reload();
     });
-  const delete_line = (posId: number) => mutate("bestellungen_position_delete", { posId }, () => reload());
-  const archive = () => mutate("bestellungen_archive", { archiviert: !order.archiviert }, () => reload());
+  const delete_line = (posId: number) =>
+    mutate("bestellungen_position_delete", { posId }, (outcome) => {
+      done(outcome);
+      reload();
+    });
+  const archive = () =>
+    mutate("bestellungen_archive", { archiviert: !order.archiviert }, (outcome) => {
+      done(outcome);
+      reload();
+    });
   const submit = () => {
     const question = already_sent
       ? "Bereits gesendet — wirklich erneut senden?"

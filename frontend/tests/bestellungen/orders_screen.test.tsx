@@ -351,9 +351,9 @@ describe("order dialog", () => {
     expect(feedback()).toBe("Download: kein Download-Ordner");
     expect(lists()).toEqual([false]);
 
-    answers.bestellungen_tracking_refresh = () => Promise.resolve({ ok: false, error: "egal" });
+    answers.bestellungen_tracking_refresh = () => Promise.resolve({ ok: false, error: "Sendung unbekannt" });
     await click(button("↻ Status"));
-    expect([feedback(), lists().length]).toEqual(["Download: kein Download-Ordner", 2]);
+    expect([feedback(), lists().length]).toEqual(["Sendung unbekannt", 2]);
     answers.bestellungen_tracking_refresh = () => Promise.reject("HTTP 500");
     await click(button("↻ Status"));
     expect([feedback(), lists().length]).toEqual(["HTTP 500", 2]);
@@ -421,6 +421,46 @@ describe("order dialog", () => {
     expect(feedback()).toBe("Unbekannter Status");
   });
 
+  // Every action the service may refuse, taken on an order it fits; each refusal's text is shown.
+  const choose_status = async (status: string) => {
+    const select = $<HTMLSelectElement>("label.klein select");
+    select.value = status;
+    select.dispatchEvent(new Event("change", { bubbles: true }));
+    await settle();
+  };
+  const refusable: { action: string; nr: string; cmd: string; take: () => Promise<void> }[] = [
+    { action: "archive", nr: "B-1", cmd: "bestellungen_archive", take: () => click(button("Archivieren")) },
+    { action: "reactivate", nr: "B-3", cmd: "bestellungen_archive", take: () => click(button("Reaktivieren")) },
+    { action: "line delete", nr: "B-1", cmd: "bestellungen_position_delete", take: () => click($$("button.bdel")[1]) },
+    { action: "tracking refresh", nr: "B-2", cmd: "bestellungen_tracking_refresh", take: () => click(button("↻ Status")) },
+    { action: "status change", nr: "B-1", cmd: "bestellungen_status", take: () => choose_status("Storniert") },
+  ];
+  const refusals: { how: string; answer: () => Promise<unknown> }[] = [
+    { how: "answered ok false", answer: () => Promise.resolve({ ok: false, error: "Bestellung ist gesperrt." }) },
+    { how: "rejected", answer: () => Promise.reject("Bestellung ist gesperrt.") },
+  ];
+  for (const { action, nr, cmd, take } of refusable) {
+    for (const { how, answer } of refusals) {
+      test(`${action} ${how}: the refusal is shown, the order stays as saved`, async () => {
+        store.push(order(3, { archiviert: true }));
+        await show_screen();
+        if (nr === "B-3") await click(button("Archiv"));
+        await open(nr);
+        const loads = lists().length;
+        answers[cmd] = answer;
+        await take();
+        expect(calls_of(cmd)).toHaveLength(1);
+        expect(feedback()).toBe("Bestellung ist gesperrt.");
+        expect(dialog()).not.toBeNull();
+        // The select shows the status the order has, not the one refused.
+        expect($<HTMLSelectElement>("label.klein select").value).toBe(nr === "B-2" ? "Bestellt" : "Offen");
+        // Archiving and line deletion reload whatever the answer; a refresh whose reply reads too.
+        const reloads = cmd === "bestellungen_status" || (cmd === "bestellungen_tracking_refresh" && how === "rejected") ? 0 : 1;
+        expect(lists().length - loads).toBe(reloads);
+      });
+    }
+  }
+
   test("an unknown status selects no option, so any option can be chosen", async () => {
     store[0].status = "in Prüfung";
     await show_screen();
@@ -453,7 +493,7 @@ describe("order dialog", () => {
     await open("B-1");
     answers.bestellungen_archive = (args) => {
       store.find((o) => o.id === args.id)!.archiviert = args.archiviert;
-      return Promise.reject("egal");
+      return Promise.resolve({ ok: true });
     };
     await click(button("Archivieren"));
     expect(calls_of("bestellungen_archive")).toEqual([{ id: 1, archiviert: true }]);
