@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { ExpensesScreen } from "../src/auslagen/ExpensesScreen";
+import { amount_text, read_amount } from "../src/auslagen/amount";
 import { format_euro, month_name, month_title, picker_year_of } from "../src/auslagen/format";
 import { read_history, read_open_month, read_submit, submit_outcome } from "../src/auslagen/records";
 import { create_save_queue } from "../src/auslagen/save_queue";
@@ -50,6 +51,52 @@ describe("formatters", () => {
       ["2e3", 2026],
     ];
     for (const [value, year] of cases) expect(picker_year_of(value), value).toBe(year);
+  });
+});
+
+describe("amounts typed into a receipt", () => {
+  test("one decimal separator, comma or point, with at most two digits after it; an empty field is 0", () => {
+    const cases: [string, number | undefined][] = [
+      ["12,50", 12.5],
+      ["12.50", 12.5],
+      ["12,5", 12.5],
+      ["139", 139],
+      [",5", 0.5],
+      ["-7,10", -7.1],
+      [" 38,40 ", 38.4],
+      ["", 0],
+      ["  ", 0],
+      // Grouped thousands, or three digits after one separator, can be read two ways: refused.
+      ["1.234,50", undefined],
+      ["1,234.50", undefined],
+      ["1.234", undefined],
+      ["1,234", undefined],
+      ["1 234,50", undefined],
+      ["1,2,3", undefined],
+      ["abc", undefined],
+      ["12,", undefined],
+      [",", undefined],
+      ["-", undefined],
+      ["+5", undefined],
+      ["1e3", undefined],
+      ["12 €", undefined],
+      ["Infinity", undefined],
+    ];
+    for (const [typed, amount] of cases) expect(read_amount(typed), JSON.stringify(typed)).toBe(amount);
+  });
+
+  test("an amount is shown with a decimal comma and two decimals, and reads back as itself", () => {
+    const cases: [number, string][] = [
+      [12.5, "12,50"],
+      [0, "0,00"],
+      [139.9, "139,90"],
+      [-7.1, "-7,10"],
+      [1234, "1234,00"],
+    ];
+    for (const [amount, text] of cases) {
+      expect(amount_text(amount), String(amount)).toBe(text);
+      expect(read_amount(text)).toBe(amount);
+    }
   });
 });
 
@@ -287,6 +334,33 @@ describe("expenses screen", () => {
       belegId: 1020,
       kontierung: { ...KONTIERT, lieferant: "DB Fernverkehr", betrag_brutto: 0 },
     });
+  });
+
+  test("amounts are read with a decimal comma or point; one that cannot be read is not sent", async () => {
+    await open_september();
+    const fields = (row: number) => [...$$<HTMLTableRowElement>("table.gitter tbody tr")[row].querySelectorAll("input")];
+    const [, , , sonstiges, betrag] = fields(1);
+    expect([betrag.type, betrag.inputMode, betrag.value, fields(0)[4].value]).toEqual(["text", "decimal", "0,00", "139,90"]);
+    change(betrag, "12,50");
+    await settle();
+    change(sonstiges, "1.5");
+    await settle();
+    expect(calls("auslagen_kontierung")).toEqual([
+      { belegId: 1022, kontierung: { ...LEER, betrag_brutto: 12.5 } },
+      { belegId: 1022, kontierung: { ...LEER, betrag_brutto: 12.5, sonstiges: 1.5 } },
+    ]);
+
+    // Nothing is sent for an amount that cannot be read: the field shows the amount held, and the
+    // message line names the receipt and the field.
+    change(betrag, "1.234,5");
+    await settle();
+    expect(calls("auslagen_kontierung")).toHaveLength(2);
+    expect([betrag.value, feedback()]).toEqual(["12,50", "Kontierung B-202609-003: Betrag nicht lesbar (1.234,5)"]);
+    const booked = fields(0)[3];
+    change(booked, "abc");
+    await settle();
+    expect(calls("auslagen_kontierung")).toHaveLength(2);
+    expect([booked.value, feedback()]).toEqual(["0,00", "Kontierung B-202609-001: Sonstiges nicht lesbar (abc)"]);
   });
 
   test("booking saves of a receipt wait for each other, and a failed one is reported", async () => {

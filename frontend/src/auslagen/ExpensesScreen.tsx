@@ -1,5 +1,6 @@
 import { createEffect, createMemo, createSignal, For, on, Show, type Accessor, type Setter } from "solid-js";
 import { invoke, rejection_text } from "../bridge";
+import { amount_text, read_amount } from "./amount";
 import { format_euro, month_name, month_title, picker_year_of } from "./format";
 import { create_latest } from "./latest";
 import {
@@ -383,7 +384,17 @@ function ReceiptRow(props: { beleg: Beleg; locked: boolean; screen: Screen; relo
       ),
     );
   };
-  const number_of = (input: HTMLInputElement) => (Number.isNaN(input.valueAsNumber) ? 0 : input.valueAsNumber);
+  // An amount that cannot be read is not sent: the field shows the amount held again, and the
+  // message line says which receipt and which field.
+  const save_amount = (input: HTMLInputElement, field: "sonstiges" | "betrag_brutto", label: string) => {
+    const amount = read_amount(input.value);
+    if (amount === undefined) {
+      screen.feedback(`Kontierung ${beleg.beleg_ref}: ${label} nicht lesbar (${input.value})`);
+      input.value = amount_text(booking()[field]);
+      return;
+    }
+    save_booking({ [field]: amount });
+  };
 
   const download_receipt = () => {
     invoke("auslagen_beleg_download", { belegId: beleg.id }).then(
@@ -438,23 +449,21 @@ function ReceiptRow(props: { beleg: Beleg; locked: boolean; screen: Screen; relo
       <td class="r">
         <input
           class="r"
-          type="number"
-          step="0.01"
+          inputmode="decimal"
           style="width:6rem"
-          value={booking().sonstiges}
+          value={amount_text(booking().sonstiges)}
           disabled={locked}
-          onChange={(e) => save_booking({ sonstiges: number_of(e.currentTarget) })}
+          onChange={(e) => save_amount(e.currentTarget, "sonstiges", "Sonstiges")}
         />
       </td>
       <td class="r">
         <input
           class="r"
-          type="number"
-          step="0.01"
+          inputmode="decimal"
           style="width:6rem"
-          value={booking().betrag_brutto}
+          value={amount_text(booking().betrag_brutto)}
           disabled={locked}
-          onChange={(e) => save_booking({ betrag_brutto: number_of(e.currentTarget) })}
+          onChange={(e) => save_amount(e.currentTarget, "betrag_brutto", "Betrag")}
         />
       </td>
       <td>

@@ -53,19 +53,22 @@ for file in "Taxi Flughafen.pdf" "Parkschein.png"; do
 done
 ui screenshot "$WINDOW_ART/uploaded.png"
 
-# Book the three receipts that are not booked yet.
+# Book the three receipts that are not booked yet; amounts typed with a decimal point and, as most
+# people here write them, with a decimal comma.
 book() { /usr/bin/python3 -B "$QUORVEL_ROOT/tests/expenses/window/book.py" "$@"; }
 book "Quittung_Taxi.jpg" 2026-09-05 "Taxi Zentrale Berlin" "Fahrt Hauptbahnhof - Hotel" 24.6
 book "Taxi Flughafen.pdf" 2026-09-11 "Taxi Zentrale Bonn" "Fahrt zum Flughafen" 38.4
-book "Parkschein.png" 2026-09-12 "Parkhaus Dom" "Parken Kundentermin" 18
-# The saves reach the service in the background: wait until it holds all five receipts booked.
+book "Parkschein.png" 2026-09-12 "Parkhaus Dom" "Parken Kundentermin" 12,50
+# The saves reach the service in the background: wait until it holds all five receipts booked,
+# with the dates and amounts as typed.
 booked() {
   stack_order accounting '{"op":"expenses","username":"anna"}' | node -e '
     const months = JSON.parse(require("fs").readFileSync(0, "utf8")).ok;
     const month = months.find((m) => m.jahr === 2026 && m.monat === "09");
-    const dates = { "Quittung_Taxi.jpg": "2026-09-05", "Taxi Flughafen.pdf": "2026-09-11", "Parkschein.png": "2026-09-12" };
-    const open = month.belege.filter((b) => !b.kontiert || (dates[b.filename] ?? b.kontierung.belegdatum) !== b.kontierung.belegdatum)
-      .map((b) => `${b.filename} (${b.kontierung.belegdatum})`);
+    const typed = { "Quittung_Taxi.jpg": ["2026-09-05", 24.6], "Taxi Flughafen.pdf": ["2026-09-11", 38.4], "Parkschein.png": ["2026-09-12", 12.5] };
+    const differs = (b) => typed[b.filename] && (typed[b.filename][0] !== b.kontierung.belegdatum || typed[b.filename][1] !== b.kontierung.betrag_brutto);
+    const open = month.belege.filter((b) => !b.kontiert || differs(b))
+      .map((b) => `${b.filename} (${b.kontierung.belegdatum}, ${b.kontierung.betrag_brutto})`);
     if (month.belege.length !== 5 || open.length) { console.error(`not booked as typed: ${open.join(", ")}`); process.exit(1); }
   ' 2>"$WINDOW_ART/booking.txt"
 }
