@@ -1,7 +1,8 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { ExpensesScreen } from "../src/auslagen/ExpensesScreen";
 import { amount_text, read_amount } from "../src/auslagen/amount";
-import { format_euro, month_name, month_title, picker_year_of } from "../src/auslagen/format";
+import { format_euro, month_name, month_title } from "../src/auslagen/format";
+import { picker_year_of } from "../src/auslagen/picker";
 import { read_history, read_open_month, read_submit, submit_outcome } from "../src/auslagen/records";
 import { create_save_queue } from "../src/auslagen/save_queue";
 import { install_fake_host, type FakeHost } from "./fake_host";
@@ -39,18 +40,18 @@ describe("formatters", () => {
     expect(month_title(2026, "13")).toBe("— 2026");
   });
 
-  test("the year picker reads an unsigned 32-bit number or falls back to 2026", () => {
+  test("the year picker reads an unsigned 32-bit number or falls back to the year given", () => {
     const cases: [string, number][] = [
       ["2027", 2027],
       ["+2025", 2025],
       ["4294967295", 4294967295],
-      ["4294967296", 2026],
-      ["-1", 2026],
-      ["20 26", 2026],
-      ["", 2026],
-      ["2e3", 2026],
+      ["4294967296", 2029],
+      ["-1", 2029],
+      ["20 26", 2029],
+      ["", 2029],
+      ["2e3", 2029],
     ];
-    for (const [value, year] of cases) expect(picker_year_of(value), value).toBe(year);
+    for (const [value, year] of cases) expect(picker_year_of(value, 2029), value).toBe(year);
   });
 });
 
@@ -253,9 +254,41 @@ afterEach(() => {
   page?.dispose();
   delete window.__QUORVEL__;
   vi.restoreAllMocks();
+  vi.useRealTimers();
 });
 
 describe("expenses screen", () => {
+  // The page's clock: the month picker starts at today's month.
+  beforeEach(() => {
+    vi.setSystemTime(new Date(2026, 8, 16, 10, 0));
+  });
+
+  test("the picker offers the years around today's and those of the history; it starts at today's month", async () => {
+    vi.setSystemTime(new Date(2029, 4, 15, 10, 0));
+    answers.auslagen_historie = () => Promise.resolve([...HISTORY, { ...HISTORY[0], jahr: 2019, monat: "11" }]);
+    await show_screen();
+    const [year, month] = $$<HTMLSelectElement>(".dns-neu select");
+    expect([...year.options].map((o) => [o.value, o.textContent])).toEqual([
+      ["2019", "2019"], ["2026", "2026"], ["2028", "2028"], ["2029", "2029"], ["2030", "2030"],
+    ]);
+    expect([year.value, month.value]).toEqual(["2029", "05"]);
+    button("Monat öffnen").click();
+    await settle();
+    expect(calls("auslagen_open")).toEqual([{ jahr: 2029, monat: "05" }]);
+    // Back at the overview the picker starts at today's month again, whatever was chosen.
+    button("← Übersicht").click();
+    await settle();
+    const [year_again] = $$<HTMLSelectElement>(".dns-neu select");
+    year_again.value = "2019";
+    year_again.dispatchEvent(new Event("change"));
+    button("Monat öffnen").click();
+    await settle();
+    button("← Übersicht").click();
+    await settle();
+    expect(calls("auslagen_open")[1]).toEqual({ jahr: 2019, monat: "05" });
+    expect($$<HTMLSelectElement>(".dns-neu select").map((s) => s.value)).toEqual(["2029", "05"]);
+  });
+
   test("the overview lists the history and opens a month from the picker or a row", async () => {
     await show_screen();
     expect($("section.view .viewhead h2").textContent).toBe("Auslagen");
@@ -283,7 +316,7 @@ describe("expenses screen", () => {
 
     button("← Übersicht").click();
     await settle();
-    // Back at a fresh overview: the picker starts again at September 2026, the history reloads.
+    // Back at a fresh overview: the picker starts again at today's month, the history reloads.
     expect($$<HTMLSelectElement>(".dns-neu select").map((s) => s.value)).toEqual(["2026", "09"]);
     expect(calls("auslagen_historie")).toHaveLength(2);
     $$(".btable .brow:not(.kopf)")[2].click();

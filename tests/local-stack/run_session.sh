@@ -41,6 +41,9 @@ ui click Bestellungen
 ui wait --text "Würth Industrie Service"
 ui screenshot "$WINDOW_ART/orders.png"
 ui click Auslagen
+# The month still open, chosen in the picker (which starts at today's month).
+ui choose 2026
+ui choose September
 ui click "Monat öffnen"
 ui wait "push button" "Quittung_Taxi.jpg"
 ui screenshot "$WINDOW_ART/expenses.png"

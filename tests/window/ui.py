@@ -16,6 +16,7 @@ message that lists what the page shows instead.
     ui.py click --text TEXT            clicks the middle of the shown text (a label, say)
     ui.py type LABEL TEXT              focuses the field whose name or placeholder is LABEL, replaces
                                        its content by typing TEXT on the keyboard
+    ui.py choose OPTION                picks OPTION in the select that offers it, on the keyboard
     ui.py key KEY...                   presses keys in the window (xdotool names: Return, Tab, ctrl+a)
     ui.py texts                        prints the shown texts, one a line
     ui.py tree                         prints the shown elements as "role 'name'" (for writing flows)
@@ -299,6 +300,36 @@ class Window:
             await_value(f"{text!r} in the field {label!r}",
                         lambda: field.get_text(0, -1) == text, self.timeout)
 
+    def choose(self, option):
+        """Focuses the select (combo box) that offers OPTION and types the option's text, which
+        selects the option it begins. Keys typed before the page has taken the focus go nowhere,
+        so they are typed again until the option shows as selected."""
+        def offered():
+            for node in self.shown():
+                if node.get_role_name() != "combo box" or node.get_child_count() == 0:
+                    continue
+                menu = node.get_child_at_index(0)
+                for i in range(menu.get_child_count()):
+                    item = menu.get_child_at_index(i)
+                    if item is not None and normal(item.get_name()) == normal(option):
+                        return node, item
+            return None
+        select, item = await_value(f"a select offering {option!r}", offered, self.timeout, self.describe)
+        selected = lambda: item.get_state_set().contains(Atspi.StateType.SELECTED)  # noqa: E731
+        deadline = time.monotonic() + self.timeout
+        while not selected():
+            if time.monotonic() >= deadline:
+                raise UiFailure(f"the select does not take {option!r}")
+            Atspi.Component.grab_focus(select)
+            await_value(f"the focus in the select offering {option!r}",
+                        lambda: select.get_state_set().contains(Atspi.StateType.FOCUSED), self.timeout)
+            xdotool("type", "--delay", "12", "--", option)
+            try:
+                # A pause longer than the select's type-ahead lets the next try start afresh.
+                await_value(f"{option!r} selected", selected, 2.0)
+            except UiFailure:
+                pass
+
     def key(self, *keys):
         window = await_value("a visible window", self.x_window, self.timeout)
         xdotool("key", "--window", window, *keys)
@@ -341,6 +372,8 @@ def main(argv):
             window.click(*args)
         elif command == "type" and len(args) == 2:
             window.type(*args)
+        elif command == "choose" and len(args) == 1:
+            window.choose(args[0])
         elif command == "key" and args:
             window.key(*args)
         elif command == "texts" and not args:

@@ -1,8 +1,9 @@
 import { createEffect, createMemo, createSignal, For, on, Show, type Accessor, type Setter } from "solid-js";
 import { invoke, rejection_text } from "../bridge";
 import { amount_text, read_amount } from "./amount";
-import { format_euro, month_name, month_title, picker_year_of } from "./format";
+import { format_euro, month_name, month_title } from "./format";
 import { create_latest } from "./latest";
+import { picker_start, picker_year_of, picker_years } from "./picker";
 import {
   read_history,
   read_open_month,
@@ -34,7 +35,6 @@ interface Screen {
   saves: SaveQueue;
 }
 
-const YEARS = [2025, 2026, 2027];
 const MONTHS = ["01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12"];
 const SUBMIT_QUESTION = "Abrechnung wirklich absenden? Sie wird an die Finanzbuchhaltung gemailt und gesperrt.";
 
@@ -88,13 +88,15 @@ export function ExpensesScreen() {
 }
 
 function Overview(props: { history: Accessor<HistEntry[]>; screen: Screen }) {
-  const [year, set_year] = createSignal(2026);
-  const [monat, set_monat] = createSignal("09");
+  const today = picker_start(new Date());
+  const [year, set_year] = createSignal(today.year);
+  const [monat, set_monat] = createSignal(today.monat);
+  const years = createMemo(() => picker_years(today.year, props.history()));
   return (
     <section class="facet wide">
       <div class="dns-neu">
-        <select onChange={(e) => set_year(picker_year_of(e.currentTarget.value))}>
-          <For each={YEARS}>
+        <select onChange={(e) => set_year(picker_year_of(e.currentTarget.value, today.year))}>
+          <For each={years()}>
             {(y) => (
               <option value={String(y)} selected={year() === y}>
                 {String(y)}

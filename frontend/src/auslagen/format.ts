@@ -29,10 +29,3 @@ export function month_title(jahr: number, monat: string): string {
 export function format_euro(amount: number): string {
   return `${amount.toFixed(2)} €`.replaceAll(".", ",");
 }
-
-/** The year select's value: an optional "+" and decimal digits that fit 32 bits, else 2026. */
-export function picker_year_of(value: string): number {
-  if (!/^\+?[0-9]+$/.test(value)) return 2026;
-  const year = Number(value.replace(/^\+/, ""));
-  return year <= 4294967295 ? year : 2026;
-}

@@ -23,8 +23,9 @@ after(async () => {
 });
 
 /** A fresh page (own storage) with the fake host; page errors and policy violations fail the test. */
-async function open_page({ locale = "de-DE", stored, width = 1060, height = 760, scripts = [] } = {}) {
+async function open_page({ locale = "de-DE", stored, width = 1060, height = 760, scripts = [], today } = {}) {
   const context = await browser.newContext({ locale, viewport: { width, height } });
+  if (today !== undefined) await context.clock.setFixedTime(today);
   await context.addInitScript({ path: join(here, "fake_host.js") });
   for (const script of scripts) await context.addInitScript({ path: join(here, script) });
   if (stored !== undefined) await context.addInitScript((code) => localStorage.setItem("quorvel.lang", code), stored);
@@ -295,7 +296,7 @@ function expense_month() {
 
 describe("expenses screen", () => {
   test("receipts chosen in the file chooser are uploaded one call each and listed", async () => {
-    const { page, problems, close } = await open_page();
+    const { page, problems, close } = await open_page({ today: "2026-09-16T10:00:00" });
     await page.evaluate(expense_month);
     await sign_in(page);
     await page.locator("nav button", { hasText: "Auslagen" }).click();

@@ -41,6 +41,9 @@ app_start
 app_sign_in
 ui click Auslagen
 ui wait "push button" "Monat öffnen"
+# The month still open, chosen in the picker (which starts at today's month).
+ui choose 2026
+ui choose September
 ui click "Monat öffnen"
 ui wait "push button" "Quittung_Taxi.jpg"
 ui screenshot "$WINDOW_ART/month-opened.png"
