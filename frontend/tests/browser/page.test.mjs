@@ -178,6 +178,15 @@ describe("orders", () => {
     assert.equal(await dialog.locator("select").inputValue(), "Bestellt");
     await shot(page, "orders-dialog");
 
+    // The ✕ is drawn above the sheet's content: the pointer at its middle meets it and closes.
+    const close_box = await dialog.locator("button.modal-zu").boundingBox();
+    const [x, y] = [close_box.x + close_box.width / 2, close_box.y + close_box.height / 2];
+    assert.equal(await page.evaluate(([x, y]) => document.elementFromPoint(x, y)?.className, [x, y]), "modal-zu");
+    await page.mouse.click(x, y);
+    await page.locator(".modal-schirm").waitFor({ state: "detached" });
+    await rows.filter({ hasText: "Conrad Electronic" }).click();
+    await dialog.waitFor();
+
     page.once("dialog", (d) => d.accept());
     await dialog.locator("button", { hasText: "Einsenden (an Finance)" }).click();
     await page.locator("p.hint", { hasText: "Eingesendet." }).waitFor();

@@ -111,6 +111,12 @@ ui wait --text "Gespeichert: $downloads/B-2026-0046.pdf"
 head -c 8 "$downloads/B-2026-0046.pdf" | grep -q '^%PDF-1.4' || fail "no PDF in $downloads"
 ui screenshot "$WINDOW_ART/orders-dialog-sent.png"
 
+# The dialog's ✕, clicked with the pointer where it is drawn, closes the dialog.
+ui click "✕" "push button"
+ui gone "push button" "Erneut einsenden"
+click_text "Conrad Electronic"
+ui wait "push button" "Erneut einsenden"
+
 # Archived: gone from the live list; reactivated from the archive.
 ui click Archivieren
 ui gone "push button" Archivieren
