@@ -43,6 +43,10 @@ def type_into(window, node, text, what, clear=True):
     if clear:
         ui.xdotool("key", "ctrl+a", "BackSpace")
     ui.xdotool("type", "--delay", "30", "--", text)
+    if clear:
+        # The page takes the keys a moment after they are sent: the field holds all of them
+        # before the focus moves on, or the last ones would land in the next field.
+        ui.await_value(f"{text!r} in {what}", lambda: node.get_text(0, -1) == text, window.timeout)
 
 
 def date_part_value(spin):
