@@ -46,10 +46,11 @@ Result<std::optional<Update>> Updater::check() const {
   }
   auto manifest = read_release_manifest(reply->body);
   if (!manifest) return Err{std::move(manifest).error()};
+  // Only a newer release is an update: never a downgrade, never the same release again. What a
+  // release that is no update offers for which platform is none of this build's business.
+  if (!(manifest->version > running_)) return std::optional<Update>();
   auto package = choose_package(*manifest);
   if (!package) return Err{std::move(package).error()};
-  // Only a newer release is an update: never a downgrade, never the same release again.
-  if (!(manifest->version > running_)) return std::optional<Update>();
   return std::optional<Update>(Update{std::move(manifest->version), std::move(*package)});
 }
 

@@ -108,6 +108,7 @@ TEST_F(UpdateCheck, EachCaseEndsWithItsOneLineAndTouchesTheDiskOnlyForAVerifiedI
       {"no-update", Outcome::no_update, "", nullptr},
       {"same", Outcome::no_update, "", nullptr},
       {"older", Outcome::no_update, "", nullptr},
+      {"same-other-platform", Outcome::no_update, "", nullptr},
       {"other-platform", Outcome::check_failed, check + "the release manifest has no package for linux-x86_64-run or linux-x86_64", nullptr},
       {"broken-manifest", Outcome::check_failed, check + "invalid release manifest: EOF while parsing a value at line 1 column 58", nullptr},
       {"bad-pub-date", Outcome::check_failed, check + "invalid release manifest: pub_date is no RFC 3339 date-time", nullptr},

@@ -18,6 +18,7 @@
 //   no-update        /latest.json answers 204
 //   same, older      0.0.6 and 0.0.5, with a good package
 //   other-platform   0.0.7 with a package for windows-x86_64 only
+//   same-other-platform  0.0.6 with a package for windows-x86_64 only
 //   broken-manifest  a body cut off in the middle of the JSON
 //   bad-pub-date     0.0.7 with "pub_date":"2026-02-30T10:00:00Z"
 //   server-error     /latest.json answers 500
@@ -116,6 +117,7 @@ function choose(name, marker) {
     case 'same': release('0.0.6', { 'linux-x86_64-run': good() }); break;
     case 'older': release('0.0.5', { 'linux-x86_64-run': good() }); break;
     case 'other-platform': release('0.0.7', { 'windows-x86_64': good() }); break;
+    case 'same-other-platform': release('0.0.6', { 'windows-x86_64': good() }); break;
     case 'broken-manifest': state.manifest = '{"version":"0.0.7","platforms":{"linux-x86_64-run":{"url":'; break;
     case 'bad-pub-date': release('0.0.7', { 'linux-x86_64-run': good() }, { pub_date: '2026-02-30T10:00:00Z' }); break;
     case 'server-error': state.manifestStatus = 500; state.manifest = 'internal error'; break;
