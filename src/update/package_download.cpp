@@ -6,16 +6,16 @@
 #include "crypto/minisign.hpp"
 #include "net/reply_limits.hpp"
 #include "net/status_text.hpp"
+#include "update/redirected_get.hpp"
 
 namespace quorvel::update {
 
 Result<std::string> download_verified_package(const net::HttpsClient& client, const PackageEntry& package,
                                               std::string_view public_key, const std::string& user_agent) {
-  auto reply = client.send(net::Request::get(package.url)
-                               .header("Accept", "application/octet-stream")
-                               .header("User-Agent", user_agent),
-                           {}, net::kFileReplyLimit);
-  if (!reply) return Err{std::move(reply).error().text};
+  auto reply = get_following_redirects(
+      client, net::Request::get(package.url).header("Accept", "application/octet-stream").header("User-Agent", user_agent),
+      net::kFileReplyLimit);
+  if (!reply) return Err{std::move(reply).error()};
   if (reply->status() < 200 || reply->status() > 299) {
     return Err{"Download request failed with status: " + net::status_text(reply->status())};
   }

@@ -6,6 +6,7 @@
 #include "net/tls_settings.hpp"
 #include "update/package_download.hpp"
 #include "update/platform_entry.hpp"
+#include "update/redirected_get.hpp"
 
 namespace quorvel::update {
 namespace {
@@ -36,10 +37,12 @@ Result<Updater> Updater::make(UpdaterSettings settings) {
 }
 
 Result<std::optional<Update>> Updater::check() const {
-  auto reply = client_.send(net::Request::get(settings_.endpoint)
-                                .header("Accept", "application/json")
-                                .header("User-Agent", user_agent(settings_.running_version)));
-  if (!reply) return Err{std::move(reply).error().text};
+  auto reply = get_following_redirects(client_,
+                                       net::Request::get(settings_.endpoint)
+                                           .header("Accept", "application/json")
+                                           .header("User-Agent", user_agent(settings_.running_version)),
+                                       net::kJsonReplyLimit);
+  if (!reply) return Err{std::move(reply).error()};
   if (reply->status() == 204) return std::optional<Update>();
   if (reply->status() < 200 || reply->status() > 299) {
     return Err{"the update endpoint answered " + net::status_text(reply->status())};

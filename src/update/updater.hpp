@@ -35,9 +35,10 @@ class Updater {
   // an unreadable extra anchor file.
   static Result<Updater> make(UpdaterSettings settings);
 
-  // GET the endpoint (Accept: application/json). 204, or a release that is not newer than the
-  // running version (whatever platforms it names): no update. Any other status outside 2xx, a body
-  // that is no manifest or a newer release without a package for this platform: an error.
+  // GET the endpoint (Accept: application/json; redirects followed as redirected_get.hpp says).
+  // 204, or a release that is not newer than the running version (whatever platforms it names): no
+  // update. Any other final status outside 2xx, a body that is no manifest or a newer release
+  // without a package for this platform: an error.
   Result<std::optional<Update>> check() const;
 
   // The whole package, its signature checked against the public key; nothing touches the disk.

@@ -27,8 +27,10 @@ class UpdatePeer {
  public:
   UpdatePeer() : process_(PeerProcess::start("tests/peers/update/server.mjs", {"--pki", testing::test_pki_dir()})) {}
 
-  void offer(const std::string& name, const fs::path& marker) {
-    process_.order(R"({"op":"case","name":")" + name + R"(","marker":")" + marker.string() + R"("})");
+  // `faults`: the endpoint's fault switches, as the items of a JSON array ("" for none).
+  void offer(const std::string& name, const fs::path& marker, const std::string& faults = "") {
+    process_.order(R"({"op":"case","name":")" + name + R"(","marker":")" + marker.string() + R"(","faults":[)" +
+                   faults + "]}");
     process_.order(R"({"op":"clear_log"})");
   }
   std::string pubkey() { return testing::json_string_member(R"({"k":)" + process_.order(R"({"op":"pubkey"})") + "}", "k"); }
@@ -104,6 +106,7 @@ TEST_F(UpdateCheck, EachCaseEndsWithItsOneLineAndTouchesTheDiskOnlyForAVerifiedI
     Outcome outcome;
     std::string line;
     const char* package;  // the package path fetched, or nullptr for none
+    const char* faults = "";
   } cases[] = {
       {"no-update", Outcome::no_update, "", nullptr},
       {"same", Outcome::no_update, "", nullptr},
@@ -122,11 +125,20 @@ TEST_F(UpdateCheck, EachCaseEndsWithItsOneLineAndTouchesTheDiskOnlyForAVerifiedI
       {"good", Outcome::installer_started, "", "/packages/installer"},
       {"archive", Outcome::installer_started, "", "/packages/installer.tar.gz"},
       {"single", Outcome::installer_started, "", "/packages/installer"},
+      // Release hosts redirect: up to five times, each to https, with the same headers and trust.
+      {"good", Outcome::installer_started, "", "/packages/installer", R"("redirect-manifest")"},
+      {"archive", Outcome::installer_started, "", "/packages/installer.tar.gz", R"("redirect-package")"},
+      {"package-missing", Outcome::install_failed, install + "Download request failed with status: 404 Not Found",
+       "/packages/installer", R"("redirect-manifest","redirect-package")"},
+      {"good", Outcome::check_failed, check + "the request was redirected more than 5 times", nullptr, R"("redirect-six")"},
+      {"good", Outcome::install_failed, install + "the request was redirected to a URL that is not https", nullptr,
+       R"("redirect-http")"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const fs::path marker = markers_.path() / c.name;
-    peer_.offer(c.name, marker);
+    const std::string label = std::string(c.name) + (*c.faults ? " " : "") + c.faults;
+    SCOPED_TRACE(label);
+    const fs::path marker = markers_.path() / std::to_string(&c - cases);
+    peer_.offer(c.name, marker, c.faults);
     const CheckReport report = check_and_install(settings());
     EXPECT_EQ(report.outcome, c.outcome);
     EXPECT_EQ(report.line, c.line);
@@ -135,6 +147,15 @@ TEST_F(UpdateCheck, EachCaseEndsWithItsOneLineAndTouchesTheDiskOnlyForAVerifiedI
     const std::string log = peer_.log();
     const std::string user_agent = R"x("user_agent":"quorvel-updater/0.0.6 (linux; x86_64)")x";
     EXPECT_EQ(log.find(R"({"method":"GET","path":"/latest.json","accept":"application/json",)" + user_agent + "}"), 1u) << log;
+    // Every request, each redirect's included, carries the updater's user agent and its Accept.
+    const auto count = [&](const std::string& text) {
+      std::size_t n = 0;
+      for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+      return n;
+    };
+    EXPECT_EQ(count(R"("accept":"application/json",)" + user_agent) + count(R"("accept":"application/octet-stream",)" + user_agent),
+              count(R"({"method":"GET",)"))
+        << log;
     const auto first_package = log.find(R"("path":"/packages/)");
     EXPECT_EQ(c.package != nullptr, first_package != std::string::npos) << log;
     EXPECT_EQ(log.find(R"("path":"/packages/)", first_package + 1), std::string::npos) << "one package at most: " << log;
@@ -151,7 +172,7 @@ TEST_F(UpdateCheck, EachCaseEndsWithItsOneLineAndTouchesTheDiskOnlyForAVerifiedI
       const std::string folder = files.substr(0, files.find(' '));
       EXPECT_EQ(folder.rfind("quorvel-update-", 0), 0u) << files;
       EXPECT_EQ(files, folder + " 700\n" + folder + "/quorvel-installer 700\n");
-      expect_started_alone(wait_for_marker(marker), c.name);
+      expect_started_alone(wait_for_marker(marker), label);
       fs::remove_all(temp_root_.path());
       fs::create_directory(temp_root_.path());
     } else {

@@ -3,7 +3,8 @@
 // Packages are signed when a case is chosen, by Debian's `minisign` with keys made for this run.
 //
 // Orders on stdin, one JSON object a line, each answered on stdout as {"id":N,"ok":...}:
-//   {"id":1,"op":"case","name":"good","marker":"/path/to/marker"}  what is offered from now on
+//   {"id":1,"op":"case","name":"good","marker":"/path/to/marker","faults":["redirect-package"]}
+//                           what is offered from now on, and how (faults may be left out: none)
 //   {"id":2,"op":"pubkey"}  the key packages are signed with (Base64 of its minisign .pub file)
 //   {"id":3,"op":"log"}     the requests so far: [{"method","path","accept","user_agent"}]
 //   {"id":4,"op":"clear_log"}
@@ -32,6 +33,14 @@
 //   archive-two      0.0.7 with a .tar.gz holding the installer and a second file
 //   not-installer    0.0.7 whose signed package is a plain text file
 //   bad-interpreter  0.0.7 whose signed installer names an interpreter that does not exist
+//
+// Faults, switched on with a case (the next case switches them off again unless it names them):
+//   redirect-manifest  /latest.json leads to the manifest through five redirects
+//   redirect-six       /latest.json leads to the manifest through six redirects
+//   redirect-package   every package URL leads to its package through five redirects
+//   redirect-http      every package URL redirects to the same package over http://
+// The redirects take turns with the status (301, 302, 303, 307, 308) and with the form of the
+// Location (an absolute path, a whole URL); a path /moved/N/REST redirects N + 1 times, to /REST.
 import { createServer } from 'node:https';
 import { execFileSync } from 'node:child_process';
 import { chmodSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -96,16 +105,22 @@ function tarGz(files) {
   return readFileSync(out);
 }
 
-const state = { manifestStatus: 200, manifest: '', packages: new Map(), log: [] };
+const state = { manifestStatus: 200, manifest: '', packages: new Map(), faults: new Set(), log: [] };
 let port = 0;
+const faultNames = ['redirect-manifest', 'redirect-six', 'redirect-package', 'redirect-http'];
 
 // Offers `bytes` as a package signed by `key` (or a given signature) and answers its entry.
 function offer(name, bytes, { key = 'key', signature, served } = {}) {
   state.packages.set(name, served ?? bytes);
-  return { url: `https://127.0.0.1:${port}/packages/${name}`, signature: signature ?? sign(bytes, key) };
+  let path = `/packages/${name}`;
+  if (state.faults.has('redirect-package')) path = `/moved/4${path}`;
+  if (state.faults.has('redirect-http')) path = `/plain${path}`;
+  return { url: `https://127.0.0.1:${port}${path}`, signature: signature ?? sign(bytes, key) };
 }
 
-function choose(name, marker) {
+function choose(name, marker, faults = []) {
+  for (const fault of faults) if (!faultNames.includes(fault)) throw new Error(`unknown fault ${fault}`);
+  state.faults = new Set(faults);
   state.packages = new Map();
   state.manifestStatus = 200;
   const good = () => offer('installer', installer(marker));
@@ -172,7 +187,22 @@ const https = createServer({ key: readFileSync(join(args.pki, 'server.key')), ce
       res.writeHead(status, status === 204 ? {} : { 'content-type': type, 'content-length': bytes.length });
       res.end(status === 204 ? undefined : bytes);
     };
-    if (path === '/latest.json') return reply(state.manifestStatus, state.manifest, 'application/json');
+    const redirect = (status, location) => {
+      res.writeHead(status, { location, 'content-type': 'text/plain', 'content-length': 5 });
+      res.end('moved');
+    };
+    const moved = path.match(/^\/moved\/(\d+)(\/.*)$/);
+    if (moved) {
+      const left = Number(moved[1]);
+      const next = left > 0 ? `/moved/${left - 1}${moved[2]}` : moved[2];
+      return redirect([301, 302, 303, 307, 308][left % 5], left % 2 ? next : `https://127.0.0.1:${port}${next}`);
+    }
+    if (path.startsWith('/plain/')) return redirect(302, `http://127.0.0.1:${port}${path.slice('/plain'.length)}`);
+    const manifestPath = state.faults.has('redirect-manifest') || state.faults.has('redirect-six') ? '/release.json' : '/latest.json';
+    if (path === '/latest.json' && manifestPath !== path) {
+      return redirect(308, `/moved/${state.faults.has('redirect-six') ? 4 : 3}${manifestPath}`);
+    }
+    if (path === manifestPath) return reply(state.manifestStatus, state.manifest, 'application/json');
     const name = path.startsWith('/packages/') ? path.slice('/packages/'.length) : null;
     if (name !== null && state.packages.has(name)) return reply(200, state.packages.get(name), 'application/octet-stream');
     return reply(404, 'not found', 'text/plain');
@@ -180,7 +210,7 @@ const https = createServer({ key: readFileSync(join(args.pki, 'server.key')), ce
 https.on('tlsClientError', () => {});
 
 const orders = {
-  case: (o) => choose(o.name, o.marker),
+  case: (o) => choose(o.name, o.marker, o.faults),
   pubkey: () => pubkey,
   log: () => state.log,
   clear_log: () => { state.log = []; return true; },
