@@ -25,26 +25,6 @@ std::string os_error(const std::string& what, const std::filesystem::path& path,
   return std::string(std::strerror(error)) + " (" + what + " " + path.string() + ")";
 }
 
-// Creates the missing folders of `folder`, each readable by the user alone. The chain must be the
-// user's own before and after: a link someone else planted on the way would carry the key into
-// their folder.
-Status create_private_folders(const std::filesystem::path& folder) {
-  if (auto reason = platform::untrusted_folder_reason(folder)) return Err{std::move(*reason)};
-  std::filesystem::path partial;
-  for (const auto& part : folder) {
-    partial /= part;
-    if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return Err{os_error("mkdir", partial)};
-  }
-  struct stat info {};
-  if (stat(folder.c_str(), &info) != 0) return Err{os_error("stat", folder)};
-  if (!S_ISDIR(info.st_mode)) {
-    errno = ENOTDIR;
-    return Err{os_error("mkdir", folder)};
-  }
-  if (auto reason = platform::untrusted_folder_reason(folder)) return Err{std::move(*reason)};
-  return {};
-}
-
 std::optional<wire::Gespeichert> parse_record(const std::string& json) {
   auto record = wire::read_json<wire::Gespeichert>(json);
   if (!record) return std::nullopt;
@@ -78,7 +58,7 @@ Status DeviceKeyStore::save(const wire::Gespeichert& record) {
 
 Status DeviceKeyStore::save_to_file(const std::string& json) {
   if (!config_folder_) return Err{std::string("kein Konfig-Verzeichnis")};
-  if (auto made = create_private_folders(*config_folder_); !made) return made;
+  if (auto made = platform::create_private_folders(*config_folder_); !made) return made;
   const auto target = *config_folder_ / kDeviceKeyFile;
   auto written = platform::write_file_atomically(
       target, std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()),

@@ -20,4 +20,11 @@ std::optional<std::filesystem::path> config_folder(const Environment& env) {
   return std::nullopt;
 }
 
+std::optional<std::filesystem::path> cache_folder(const Environment& env) {
+  const std::filesystem::path below = "tovk.veltrano.quorvel";
+  if (auto base = absolute_variable(env, "XDG_CACHE_HOME")) return *base / below;
+  if (auto home = absolute_variable(env, "HOME")) return *home / ".cache" / below;
+  return std::nullopt;
+}
+
 }  // namespace quorvel::platform

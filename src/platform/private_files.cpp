@@ -18,6 +18,10 @@ std::string because(const std::filesystem::path& path, std::string_view reason) 
   return path.string() + " " + std::string(reason);
 }
 
+std::string os_error(const std::string& what, const std::filesystem::path& path, int error = errno) {
+  return std::string(std::strerror(error)) + " (" + what + " " + path.string() + ")";
+}
+
 }  // namespace
 
 std::optional<std::string> untrusted_folder_reason(const std::filesystem::path& folder) {
@@ -49,6 +53,20 @@ std::optional<std::string> untrusted_folder_reason(const std::filesystem::path& 
     if (step == step.root_path()) break;
   }
   return std::nullopt;
+}
+
+Status create_private_folders(const std::filesystem::path& folder) {
+  if (auto reason = untrusted_folder_reason(folder)) return Err{std::move(*reason)};
+  std::filesystem::path partial;
+  for (const auto& part : folder) {
+    partial /= part;
+    if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return Err{os_error("mkdir", partial)};
+  }
+  struct stat info {};
+  if (stat(folder.c_str(), &info) != 0) return Err{os_error("stat", folder)};
+  if (!S_ISDIR(info.st_mode)) return Err{os_error("mkdir", folder, ENOTDIR)};
+  if (auto reason = untrusted_folder_reason(folder)) return Err{std::move(*reason)};
+  return {};
 }
 
 Result<std::optional<std::string>> read_private_file(const std::filesystem::path& file, std::size_t max_size) {

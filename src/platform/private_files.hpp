@@ -21,6 +21,12 @@ namespace quorvel::platform {
 // None when `folder` can be trusted (or does not exist yet), else why not, naming the path.
 std::optional<std::string> untrusted_folder_reason(const std::filesystem::path& folder);
 
+// Creates the missing folders of `folder`, each one the user's alone (0700). The chain must be
+// trustworthy before and after: a link someone else planted on the way would carry what is kept
+// there into their folder. Fails with the reason, or with the system's error text and the step
+// ("Permission denied (mkdir /path)").
+Status create_private_folders(const std::filesystem::path& folder);
+
 // The whole content of `file` when it can be trusted and holds at most `max_size` bytes; none when
 // it does not exist; else why it is not read, naming the path.
 Result<std::optional<std::string>> read_private_file(const std::filesystem::path& file, std::size_t max_size);
