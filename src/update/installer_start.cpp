@@ -79,8 +79,8 @@ int spawn_detached(const std::filesystem::path& program) {
 
 }  // namespace
 
-Status start_installer(std::string_view installer, const std::filesystem::path& temp_root) {
-  std::string folder_template = (temp_root / "quorvel-update-XXXXXX").string();
+Status start_installer(std::string_view installer, const std::filesystem::path& root) {
+  std::string folder_template = (root / "quorvel-update-XXXXXX").string();
   if (::mkdtemp(folder_template.data()) == nullptr) {
     return Err{"the installer could not be written: " + platform::system_error_text(errno)};
   }

@@ -13,9 +13,10 @@ namespace quorvel::update {
 // that is installed already.
 inline constexpr std::string_view installer_switches[] = {"--passive", "--update"};
 
-// Writes `installer` as an executable file (0700) into a new private folder (0700) under
-// `temp_root` and starts it in a session of its own with the switches above, standard input
-// from /dev/null. Fails with the system's error text; a failed start leaves nothing behind.
-Status start_installer(std::string_view installer, const std::filesystem::path& temp_root);
+// Writes `installer` as an executable file (0700) into a new private folder (0700) under `root`
+// (installer_folder.hpp chooses it) and starts it in a session of its own with the switches above,
+// standard input from /dev/null. Fails with the system's error text; a failed start leaves nothing
+// behind.
+Status start_installer(std::string_view installer, const std::filesystem::path& root);
 
 }  // namespace quorvel::update

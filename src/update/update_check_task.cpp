@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "update/installer_folder.hpp"
 #include "update/installer_package.hpp"
 #include "update/installer_start.hpp"
 
@@ -23,13 +24,9 @@ CheckReport check_and_install(const UpdateCheckSettings& settings) {
   if (!package) return install_failed(package.error());
   auto installer = installer_from_package(*package);
   if (!installer) return install_failed(installer.error());
-  std::filesystem::path temp_root = settings.temp_root;
-  if (temp_root.empty()) {
-    std::error_code no_folder;
-    temp_root = std::filesystem::temp_directory_path(no_folder);
-    if (no_folder) temp_root = "/tmp";
-  }
-  if (auto started = start_installer(*installer, temp_root); !started) return install_failed(started.error());
+  auto root = installer_root(settings.environment);
+  if (!root) return install_failed(root.error());
+  if (auto started = start_installer(*installer, *root); !started) return install_failed(started.error());
   return {Outcome::installer_started, {}};
 }
 

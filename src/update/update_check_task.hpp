@@ -8,17 +8,18 @@
 //   "Update-Prüfung fehlgeschlagen: {}"     the endpoint, its answer or the manifest failed
 //   "Update-Installation fehlgeschlagen: {}" download, signature, writing or starting failed
 
-#include <filesystem>
 #include <string>
 
+#include "platform/environment.hpp"
 #include "update/updater.hpp"
 
 namespace quorvel::update {
 
 struct UpdateCheckSettings {
   UpdaterSettings updater;
-  // Where the installer's private folder is made; empty: the system's temporary folder (TMPDIR).
-  std::filesystem::path temp_root;
+  // Where TMPDIR, XDG_CACHE_HOME and HOME are read, which decide where the installer is written
+  // (installer_folder.hpp).
+  platform::Environment environment = platform::process_environment();
 };
 
 struct CheckReport {

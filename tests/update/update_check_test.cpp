@@ -90,11 +90,13 @@ class UpdateCheck : public ::testing::Test {
                         .public_key = peer_.pubkey(),
                         .extra_ca = testing::test_pki_dir() + "/ca.pem",
                         .running_version = "0.0.6"},
-            .temp_root = temp_root_.path()};
+            .environment = platform::fixed_environment(
+                {{"TMPDIR", temp_root_.path().string()}, {"XDG_CACHE_HOME", cache_.path().string()}})};
   }
 
   UpdatePeer peer_;
   TempFolder temp_root_;  // where installers are written
+  TempFolder cache_;      // where they are written when the temporary folder will not do
   TempFolder markers_;    // where test installers report
 };
 
@@ -180,6 +182,23 @@ TEST_F(UpdateCheck, EachCaseEndsWithItsOneLineAndTouchesTheDiskOnlyForAVerifiedI
       EXPECT_FALSE(fs::exists(marker));
     }
   }
+}
+
+TEST_F(UpdateCheck, TemporaryFolderThatOthersMayWriteLeavesTheInstallerToTheCacheFolder) {
+  chmod(temp_root_.path().c_str(), 0777);  // and no sticky bit: another user could rename our folder
+  const fs::path marker = markers_.path() / "good";
+  peer_.offer("good", marker);
+  const CheckReport report = check_and_install(settings());
+  EXPECT_EQ(report.outcome, Outcome::installer_started) << report.line;
+  EXPECT_EQ(listing(temp_root_.path()), "");
+  // The program's cache folder, one private folder in it, the one installer in that.
+  const std::string files = listing(cache_.path());
+  const std::string program = "tovk.veltrano.quorvel";
+  const auto second = files.find('\n') + 1;
+  const std::string folder = files.substr(second, files.find(' ', second) - second);
+  EXPECT_EQ(folder.rfind(program + "/quorvel-update-", 0), 0u) << files;
+  EXPECT_EQ(files, program + " 700\n" + folder + " 700\n" + folder + "/quorvel-installer 700\n");
+  expect_started_alone(wait_for_marker(marker), "good");
 }
 
 TEST_F(UpdateCheck, SettingsThatCannotMakeAnUpdaterMakeItUnavailable) {
