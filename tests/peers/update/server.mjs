@@ -7,7 +7,9 @@
 //                           what is offered from now on, and how (faults may be left out: none)
 //   {"id":2,"op":"pubkey"}  the key packages are signed with (Base64 of its minisign .pub file)
 //   {"id":3,"op":"log"}     the requests so far: [{"method","path","accept","user_agent"}]
-//   {"id":4,"op":"clear_log"}
+//   {"id":4,"op":"clear_log"}  also sets the count of "closed" back to 0
+//   {"id":5,"op":"closed"}  how many connections the client has closed since (once the manifest's
+//                           connection is among them, the client has read its whole answer)
 // The first stdout line is {"listening":PORT}. Options: --pki DIR (required), --case NAME and
 // --marker FILE (a case to start with).
 //
@@ -105,7 +107,7 @@ function tarGz(files) {
   return readFileSync(out);
 }
 
-const state = { manifestStatus: 200, manifest: '', packages: new Map(), faults: new Set(), log: [] };
+const state = { manifestStatus: 200, manifest: '', packages: new Map(), faults: new Set(), log: [], closed: 0 };
 let port = 0;
 const faultNames = ['redirect-manifest', 'redirect-six', 'redirect-package', 'redirect-http'];
 
@@ -208,12 +210,14 @@ const https = createServer({ key: readFileSync(join(args.pki, 'server.key')), ce
     return reply(404, 'not found', 'text/plain');
   });
 https.on('tlsClientError', () => {});
+https.on('connection', (socket) => socket.on('close', () => { state.closed += 1; }));
 
 const orders = {
   case: (o) => choose(o.name, o.marker, o.faults),
   pubkey: () => pubkey,
   log: () => state.log,
-  clear_log: () => { state.log = []; return true; },
+  clear_log: () => { state.log = []; state.closed = 0; return true; },
+  closed: () => state.closed,
 };
 
 https.listen(0, '127.0.0.1', () => {
