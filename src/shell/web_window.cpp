@@ -182,10 +182,12 @@ void WebWindow::deliver_event(const std::string& event, const std::string& paylo
   g_variant_builder_init(&args, G_VARIANT_TYPE_VARDICT);
   g_variant_builder_add(&args, "{sv}", "name", g_variant_new_string(valid_utf8(event).c_str()));
   g_variant_builder_add(&args, "{sv}", "payload", g_variant_new_string(valid_utf8(payload).c_str()));
+  // WebKit only borrows the arguments: the reference is ours to drop once the call is made.
+  GVariant* arguments = g_variant_ref_sink(g_variant_builder_end(&args));
   const std::string body = std::string("const deliver = window.") + std::string(event_function_name) +
                            ";\nif (typeof deliver === \"function\") deliver(name, payload);";
   webkit_web_view_call_async_javascript_function(
-      view_, body.c_str(), -1, g_variant_builder_end(&args), nullptr, nullptr, nullptr,
+      view_, body.c_str(), -1, arguments, nullptr, nullptr, nullptr,
       [](GObject* view, GAsyncResult* result, gpointer) {
         GError* error = nullptr;
         JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
@@ -193,6 +195,7 @@ void WebWindow::deliver_event(const std::string& event, const std::string& paylo
         if (error) g_error_free(error);  // a page that is loading anew simply misses the event
       },
       nullptr);
+  g_variant_unref(arguments);
 }
 
 gboolean WebWindow::on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
