@@ -5,6 +5,8 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <set>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -35,6 +37,19 @@ struct Runtime::Pool {
   std::deque<Task> queue;
   std::size_t workers = 0;
   std::size_t waiting = 0;  // workers blocked in wait, ready for the next task
+
+  std::mutex singles_mutex;
+  std::set<std::string, std::less<>> singles;  // names of the single tasks that run
+
+  // Takes `name` for a single task; false when one of that name runs.
+  bool claim_single(std::string_view name) {
+    std::lock_guard lock(singles_mutex);
+    return singles.emplace(name).second;
+  }
+  void release_single(std::string_view name) noexcept {
+    std::lock_guard lock(singles_mutex);
+    if (auto it = singles.find(name); it != singles.end()) singles.erase(it);
+  }
 
   static void work(std::shared_ptr<Pool> self) {
     std::unique_lock lock(self->mutex);
@@ -115,6 +130,32 @@ bool Runtime::spawn_long_running(Task task) noexcept {
   } catch (...) {
     return false;  // the Task could not be made
   }
+}
+
+bool Runtime::spawn_single(std::string_view name, Task task) noexcept {
+  try {
+    if (!pool_->claim_single(name)) return false;
+  } catch (...) {
+    return false;  // the name could not be kept: nothing was started
+  }
+  Task single;
+  try {
+    // The name is free again as soon as the task ends, by returning or by an exception.
+    single = [pool = pool_, key = std::string(name), task = std::move(task)] {
+      const struct Release {
+        Pool& pool;
+        const std::string& key;
+        ~Release() { pool.release_single(key); }
+      } release{*pool, key};
+      task();
+    };
+  } catch (...) {
+    pool_->release_single(name);
+    return false;
+  }
+  if (spawn_long_running(std::move(single))) return true;
+  pool_->release_single(name);
+  return false;
 }
 
 void Runtime::sleep_for(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 namespace quorvel::app {
 
@@ -40,6 +41,11 @@ class Runtime {
   // Runs `task` on a detached thread of its own (on a pool worker when no thread can be started).
   // False as for spawn.
   bool spawn_long_running(Task task) noexcept;
+
+  // Long-running work of which only one may run at a time (the gateway stream): runs `task` as
+  // spawn_long_running does unless a task spawned here under the same `name` still runs. True
+  // when this call started it; false when one runs already, or when it could not be started.
+  bool spawn_single(std::string_view name, Task task) noexcept;
 
   // The asynchronous wait of a task: tasks run on threads of their own, so this blocks only the task.
   static void sleep_for(std::chrono::milliseconds duration);

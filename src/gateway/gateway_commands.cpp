@@ -12,7 +12,11 @@ app::CommandOutcome start_netz_stream(const app::AppHandle& app, identity::Ident
   StreamSource source{std::move(config), identity::load_device_key, unix_time_now,
                       [app](const std::string& event, const std::string& payload) { app.emit(event, payload); }};
   const StreamStop& stop = process_end();
-  app.runtime().spawn_long_running([source = std::move(source), &stop] { run_network_stream(source, stop); });
+  // Only one stream runs. The page asks for it after every sign-in, a reloaded page too, and a
+  // second stream would only bring every frame twice: the running one goes on, and its events
+  // reach whatever page the window shows by then.
+  app.runtime().spawn_single("gateway stream",
+                             [source = std::move(source), &stop] { run_network_stream(source, stop); });
   return app::json_null();
 }
 

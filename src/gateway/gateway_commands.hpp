@@ -9,8 +9,8 @@
 
 namespace quorvel::gateway {
 
-// Starts one more stream on a thread of its own and answers null at once. Every call starts
-// another stream; each relays every frame it receives, until the process ends.
+// Starts the stream on a thread of its own, unless it runs already, and answers null at once
+// either way. The stream relays every frame it receives until the process ends.
 app::CommandOutcome start_netz_stream(const app::AppHandle& app, identity::IdentityConfig config);
 
 // `req`: any JSON value, sent on unchanged. Null once the gateway took it.

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 
 namespace quorvel::app {
@@ -72,6 +73,30 @@ TEST(Runtime, LongRunningWorkTakesNoPoolWorker) {
   ASSERT_EQ(started.get_future().wait_for(5s), std::future_status::ready);
   EXPECT_EQ(runtime.worker_count(), 0u);
   release.set_value();
+}
+
+TEST(Runtime, ASingleTaskRunsAloneUntilItEnds) {
+  Runtime runtime(1);
+  std::atomic<int> started = 0;
+  auto release = std::make_shared<std::promise<void>>();
+  auto released = release->get_future().share();
+  const auto blocking = [&started, released] {
+    ++started;
+    released.wait();
+  };
+  EXPECT_TRUE(runtime.spawn_single("stream", blocking));
+  EXPECT_FALSE(runtime.spawn_single("stream", blocking));  // it runs: nothing more starts
+  EXPECT_TRUE(runtime.spawn_single("update", blocking));   // another name runs beside it
+  ASSERT_TRUE(eventually([&] { return started == 2; }));
+  EXPECT_EQ(runtime.worker_count(), 0u);
+
+  // Once it has ended, by returning or by an exception, its name starts a task again.
+  release->set_value();
+  EXPECT_TRUE(eventually([&] { return runtime.spawn_single("stream", [] { throw std::runtime_error("broken"); }); }));
+  std::promise<void> ran;
+  EXPECT_TRUE(eventually([&] { return runtime.spawn_single("stream", [&ran] { ran.set_value(); }); }));
+  EXPECT_EQ(ran.get_future().wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(started, 2);
 }
 
 TEST(Runtime, IdleWorkersBeyondTheCoreRetire) {

@@ -118,14 +118,22 @@ TEST_F(HeadlessGatewayTest, ActionsTravelSealedAndSshZugangAnswersTheKey) {
 namespace quorvel::gateway {
 namespace {
 
-TEST_F(HeadlessGatewayTest, EveryStartAddsAStreamThatRelaysEveryFrame) {
+TEST_F(HeadlessGatewayTest, AStartWhileTheStreamRunsStartsNoOther) {
   quorvel::testing::HeadlessSession session(QUORVEL_HEADLESS, environment());
   ASSERT_NE(session.call(1, "login", R"({"username":"anna","password":"Geheim-123"})").find("\"ok\""), std::string::npos);
-  for (int i = 0; i < 2; ++i) peer_.fault(kStreamPath, R"({"script":[{"plain":"{\"n\":1}"}],"then":"hold"})");
+  // The first response brings one line and ends; the next, after the pause, one line and holds.
+  peer_.fault(kStreamPath, R"({"script":[{"plain":"{\"n\":1}"}]})");
+  peer_.fault(kStreamPath, R"({"script":[{"plain":"{\"n\":2}"}],"then":"hold"})");
+  // As a page does that is loaded again and signs in again while the stream runs.
   EXPECT_EQ(session.call(2, "start_netz_stream", "{}"), R"({"id":2,"ok":null})");
   EXPECT_EQ(session.call(3, "start_netz_stream", "{}"), R"({"id":3,"ok":null})");
-  for (int i = 0; i < 2; ++i) EXPECT_EQ(session.next_event(), R"({"event":"netz:state","payload":"{\"n\":1}"})") << i;
-  EXPECT_EQ(peer_.requests(kStreamPath).size(), 2u);
+  EXPECT_EQ(session.next_event(), R"({"event":"netz:state","payload":"{\"n\":1}"})");
+  EXPECT_EQ(session.next_event(), R"({"event":"netz:state","payload":"{\"n\":2}"})");
+
+  // One stream: its second request came after its pause, and no other was made.
+  const auto requests = peer_.requests(kStreamPath);
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_GE(requests[1].at_ms - requests[0].at_ms, 2990);
   session.finish();
 }
 
