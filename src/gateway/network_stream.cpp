@@ -17,6 +17,28 @@ constexpr const char* kExpired = "K_dev abgelaufen – bitte neu anmelden";
 constexpr const char* kUnreadable = "K_dev unlesbar";
 constexpr const char* kLineTooLong = "Stream abgebrochen: Zeile länger als 16 MiB";
 
+// When the gateway was last heard from. Asked while the transfer waits (at least about once a
+// second); once it has found the limit passed, it stays silent, and the transfer ends.
+class SilenceWatch {
+ public:
+  explicit SilenceWatch(std::chrono::seconds limit) : limit_(limit), last_(std::chrono::steady_clock::now()) {}
+  void heard() { last_ = std::chrono::steady_clock::now(); }
+  bool check() {
+    if (!silent_ && std::chrono::steady_clock::now() - last_ >= limit_) silent_ = true;
+    return silent_;
+  }
+  bool silent() const { return silent_; }
+
+ private:
+  std::chrono::seconds limit_;
+  std::chrono::steady_clock::time_point last_;
+  bool silent_ = false;
+};
+
+std::string silence_text(std::chrono::seconds limit) {
+  return "Stream abgebrochen: seit " + std::to_string(limit.count()) + " s keine Daten vom Gateway";
+}
+
 // The record's key text, decoded; none unless it is canonical Base64 of exactly 32 bytes. The
 // text is wiped either way: the record is not needed past this point.
 std::optional<crypto::SecretArray<crypto::kDeviceKeySize>> take_device_key(wire::Gespeichert& record) {
@@ -45,7 +67,11 @@ std::optional<std::string> run_stream_cycle(const StreamSource& source, const St
   auto key = take_device_key(*record);
   if (!key) return kUnreadable;
 
-  auto client = identity::identity_stream_client(source.config, [&stop] { return stop.requested(); });
+  // The silence counts from the request on: a response whose head never comes is as dead as one
+  // whose body stops.
+  SilenceWatch silence(source.silence_limit);
+  auto client = identity::identity_stream_client(source.config,
+                                                 [&stop, &silence] { return stop.requested() || silence.check(); });
   if (!client) return identity::auth_error_text(client.error());
 
   auto request = net::Request::get(source.config.base_url + "/api/app/stream?device_id=" +
@@ -58,11 +84,13 @@ std::optional<std::string> run_stream_cycle(const StreamSource& source, const St
   const auto head = client->exchange(
       request,
       [&](const net::ResponseHead& h) {
+        silence.heard();
         if (h.status >= 200 && h.status <= 299) return true;
         refused = h.status;
         return false;
       },
       [&](std::string_view chunk) {
+        silence.heard();
         if (relay.take(chunk)) return true;
         line_too_long = true;
         return false;
@@ -70,6 +98,7 @@ std::optional<std::string> run_stream_cycle(const StreamSource& source, const St
   app::wipe_text(request.headers.back().value);
 
   if (stop.requested()) return std::nullopt;
+  if (silence.silent()) return silence_text(source.silence_limit);
   if (!head) return net::http_error_text(head.error());
   if (refused != 0) return "Stream abgelehnt: HTTP " + net::status_text(refused);
   if (line_too_long) return kLineTooLong;

@@ -28,6 +28,9 @@ struct StreamSource {
   std::function<std::uint64_t()> now;  // Unix seconds
   std::function<void(const std::string& event, const std::string& payload)> emit;
   std::chrono::milliseconds pause = std::chrono::seconds(3);
+  // The gateway sends a frame every second: a stream that brings no byte for this long has died
+  // with its connection still open, and its cycle ends with an error. Whole seconds.
+  std::chrono::seconds silence_limit = std::chrono::seconds(30);
 };
 
 // One cycle: connect, relay until the response ends. The error text that ended it, or none for a

@@ -137,5 +137,20 @@ TEST_F(HeadlessGatewayTest, AStartWhileTheStreamRunsStartsNoOther) {
   session.finish();
 }
 
+TEST_F(HeadlessGatewayTest, AStreamSilentFor30SecondsIsGivenUpAndComesBack) {
+  quorvel::testing::HeadlessSession session(QUORVEL_HEADLESS, environment());
+  ASSERT_NE(session.call(1, "login", R"({"username":"anna","password":"Geheim-123"})").find("\"ok\""), std::string::npos);
+  // The response is answered and then stays open without sending anything.
+  peer_.fault(kStreamPath, R"({"then":"hold"})");
+  EXPECT_EQ(session.call(2, "start_netz_stream", "{}"), R"({"id":2,"ok":null})");
+  EXPECT_EQ(session.next_event(45s), R"({"event":"netz:error","payload":"Stream abgebrochen: seit 30 s keine Daten vom Gateway"})");
+  EXPECT_EQ(read_event(session.next_event()).event, "netz:state");
+
+  const auto requests = peer_.requests(kStreamPath);
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_GE(requests[1].at_ms - requests[0].at_ms, 30000 + 2990);
+  session.finish();
+}
+
 }  // namespace
 }  // namespace quorvel::gateway

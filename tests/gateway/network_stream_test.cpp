@@ -237,6 +237,29 @@ TEST_F(NetworkStreamTest, PausesThreeSecondsBetweenCyclesAndReportsEachError) {
   }
 }
 
+TEST_F(NetworkStreamTest, AStreamThatFallsSilentEndsItsCycleAndComesBack) {
+  // One line, then the response stays open without a byte; after the pause, frames five times a
+  // second for more than twice the limit, which never lets the silence last.
+  peer_.fault(kStreamPath, R"({"script":[{"plain":"a"}],"then":"hold"})");
+  peer_.fault(kStreamPath, R"({"hz":5})");
+  auto quiet = source();
+  quiet.silence_limit = 2s;
+  StreamStop stop;
+  std::thread stream([&] { run_network_stream(quiet, stop); });
+  const auto events = events_.wait_for(2 + 25, 40s);
+  stop.request();
+  stream.join();
+
+  ASSERT_GE(events.size(), 2u + 25);
+  EXPECT_EQ(events[0], (Event{"netz:state", "a"}));
+  EXPECT_EQ(events[1], (Event{"netz:error", "Stream abgebrochen: seit 2 s keine Daten vom Gateway"}));
+  for (std::size_t i = 2; i < events.size(); ++i) EXPECT_EQ(events[i].name, "netz:state") << i;
+  const auto requests = peer_.requests(kStreamPath);
+  ASSERT_EQ(requests.size(), 2u);
+  // The limit of silence after the line, then the pause.
+  EXPECT_GE(requests[1].at_ms - requests[0].at_ms, 4990);
+}
+
 TEST_F(NetworkStreamTest, AStopEndsARunningTransferAndThePause) {
   StreamStop stop;
   std::thread stream([&] { run_network_stream(source(), stop); });
