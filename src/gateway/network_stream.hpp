@@ -29,7 +29,7 @@ struct StreamSource {
   std::function<void(const std::string& event, const std::string& payload)> emit;
   std::chrono::milliseconds pause = std::chrono::seconds(3);
   // The gateway sends a frame every second: a stream that brings no byte for this long has died
-  // with its connection still open, and its cycle ends with an error. Whole seconds.
+  // with its connection still open, and its cycle ends with an error that names the limit.
   std::chrono::seconds silence_limit = std::chrono::seconds(30);
 };
 
