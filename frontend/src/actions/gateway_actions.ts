@@ -4,7 +4,9 @@
 // notice. Nothing is reloaded: a later frame shows the change.
 
 import { show_toast } from "../app/show_toast";
-import { invoke, rejection_text } from "../bridge";
+import { rejection_text } from "../bridge";
+import { call } from "../call/call";
+import { ignored } from "../call/read";
 import { logins_in } from "../users/login_list";
 import { is_ipv4 } from "./ipv4";
 
@@ -27,12 +29,9 @@ export async function send_gateway_action(req: GatewayAction): Promise<void> {
     show_toast("Interner Fehler", false);
     return;
   }
-  try {
-    await invoke("app_action", args);
-    show_toast("Übernommen", true);
-  } catch (rejected) {
-    show_toast(`Fehler: ${rejection_text(rejected, "unbekannt")}`, false);
-  }
+  const sent = await call("app_action", args, ignored, (rejected) => rejection_text(rejected, "unbekannt"));
+  if (sent.ok) show_toast("Übernommen", true);
+  else show_toast(`Fehler: ${sent.error}`, false);
 }
 
 function input(id: string): HTMLInputElement | null {

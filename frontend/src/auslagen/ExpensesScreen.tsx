@@ -2,7 +2,7 @@ import { createEffect, createMemo, createSignal, For, on, Show, type Accessor, t
 import { invoke, rejection_text } from "../bridge";
 import { amount_text, read_amount } from "./amount";
 import { format_euro, month_name, month_title } from "./format";
-import { create_latest } from "./latest";
+import { create_latest } from "../call/latest";
 import { picker_start, picker_year_of, picker_years } from "./picker";
 import {
   read_history,

@@ -2,6 +2,22 @@
 // required member, or holds one of the wrong type, does not read: the reader answers an error text
 // instead. Ids must be safe integers: a larger number has already lost digits on its way into the
 // page, and sending it back would address another receipt.
+import {
+  is_boolean,
+  is_fields,
+  is_finite,
+  is_list,
+  is_text,
+  is_texts,
+  optional,
+  reader,
+  required,
+  whole,
+  type Fields,
+  type Kind,
+  type Reader,
+  type Wording,
+} from "../call/read";
 
 export interface Kontierung {
   belegdatum: string;
@@ -48,117 +64,94 @@ export interface SubmitResp {
   offen: string[] | undefined;
 }
 
-export type Read<T> = { ok: true; value: T } | { ok: false; error: string };
-
-class Unreadable extends Error {}
-
-type Json = Record<string, unknown>;
-
-function object(value: unknown, what: string): Json {
-  if (typeof value !== "object" || value === null || Array.isArray(value)) throw new Unreadable(`${what}: kein Objekt`);
-  return value as Json;
+/** The month a report belongs to. */
+export interface Month {
+  jahr: number;
+  monat: string;
 }
 
-function member<T>(from: Json, key: string, check: (v: unknown) => v is T, type: string): T {
-  const value = from[key];
-  if (!check(value)) throw new Unreadable(`\`${key}\` fehlt oder ist kein ${type}`);
-  return value;
-}
+// The screen's own words: every misfit reads "unlesbare Antwort: …", a member's as "`key` fehlt
+// oder ist …" whether it is absent or of the wrong type.
+const WORDING: Wording = (misfit) =>
+  `unlesbare Antwort: ${misfit.kind === "shape" ? misfit.expected : `\`${misfit.key}\` fehlt oder ist ${misfit.expected}`}`;
 
-function optional<T>(from: Json, key: string, check: (v: unknown) => v is T, type: string): T | undefined {
-  return from[key] === undefined || from[key] === null ? undefined : member(from, key, check, type);
-}
-
-const is_text = (v: unknown): v is string => typeof v === "string";
-const is_number = (v: unknown): v is number => typeof v === "number" && Number.isFinite(v);
-const is_boolean = (v: unknown): v is boolean => typeof v === "boolean";
+const TEXT: Kind<string> = { expected: "kein Text", is: is_text };
+const AMOUNT: Kind<number> = { expected: "kein Betrag", is: is_finite };
+const FLAG: Kind<boolean> = { expected: "kein Wahrheitswert", is: is_boolean };
+const TEXTS: Kind<string[]> = { expected: "kein Liste von Texten", is: is_texts };
+const LIST: Kind<unknown[]> = { expected: "keine Liste", is: is_list };
+const PATH: Kind<string> = { expected: "kein Pfad", is: is_text };
 const is_count = (v: unknown): v is number => Number.isSafeInteger(v) && (v as number) >= 0;
-const is_texts = (v: unknown): v is string[] => Array.isArray(v) && v.every(is_text);
-
-function reading<T>(read: () => T): Read<T> {
-  try {
-    return { ok: true, value: read() };
-  } catch (e) {
-    if (e instanceof Unreadable) return { ok: false, error: `unlesbare Antwort: ${e.message}` };
-    throw e;
-  }
-}
+const ID: Kind<number> = { expected: "kein sicherer ganzzahliger Schlüssel", is: is_count };
+const YEAR: Kind<number> = { expected: "kein Jahr", is: is_count };
+const COUNT: Kind<number> = { expected: "kein Anzahl", is: is_count };
+const object = (what: string): Kind<Fields> => ({ expected: `${what}: kein Objekt`, is: is_fields });
 
 function kontierung(value: unknown): Kontierung {
-  const k = object(value, "kontierung");
+  const k = whole(value, object("kontierung"));
   return {
-    belegdatum: member(k, "belegdatum", is_text, "Text"),
-    lieferant: member(k, "lieferant", is_text, "Text"),
-    bezeichnung: member(k, "bezeichnung", is_text, "Text"),
-    betrag_brutto: member(k, "betrag_brutto", is_number, "Betrag"),
-    sonstiges: member(k, "sonstiges", is_number, "Betrag"),
+    belegdatum: required(k, "belegdatum", TEXT),
+    lieferant: required(k, "lieferant", TEXT),
+    bezeichnung: required(k, "bezeichnung", TEXT),
+    betrag_brutto: required(k, "betrag_brutto", AMOUNT),
+    sonstiges: required(k, "sonstiges", AMOUNT),
   };
 }
 
 function beleg(value: unknown): Beleg {
-  const b = object(value, "Beleg");
+  const b = whole(value, object("Beleg"));
   return {
-    id: member(b, "id", is_count, "sicherer ganzzahliger Schlüssel"),
-    beleg_ref: member(b, "beleg_ref", is_text, "Text"),
-    filename: member(b, "filename", is_text, "Text"),
-    content_type: member(b, "content_type", is_text, "Text"),
+    id: required(b, "id", ID),
+    beleg_ref: required(b, "beleg_ref", TEXT),
+    filename: required(b, "filename", TEXT),
+    content_type: required(b, "content_type", TEXT),
     kontierung: kontierung(b.kontierung),
-    kontiert: member(b, "kontiert", is_boolean, "Wahrheitswert"),
+    kontiert: required(b, "kontiert", FLAG),
   };
 }
 
-export function read_history(value: unknown): Read<HistEntry[]> {
-  return reading(() => {
-    if (!Array.isArray(value)) throw new Unreadable("keine Liste");
-    return value.map((item) => {
-      const e = object(item, "Eintrag");
-      return {
-        jahr: member(e, "jahr", is_count, "Jahr"),
-        monat: member(e, "monat", is_text, "Text"),
-        status: member(e, "status", is_text, "Text"),
-        auslagen_nummer: optional(e, "auslagen_nummer", is_text, "Text"),
-        beleg_count: member(e, "beleg_count", is_count, "Anzahl"),
-        summe_euro: member(e, "summe_euro", is_number, "Betrag"),
-        updated_at: member(e, "updated_at", is_text, "Text"),
-      };
-    });
-  });
-}
-
-export function read_open_month(value: unknown): Read<OpenMonth> {
-  return reading(() => {
-    const o = object(value, "Monat");
-    const belege = o.belege;
-    if (!Array.isArray(belege)) throw new Unreadable("`belege` fehlt oder ist keine Liste");
+export const read_history: Reader<HistEntry[]> = reader(WORDING, (value) =>
+  whole(value, LIST).map((item) => {
+    const e = whole(item, object("Eintrag"));
     return {
-      locked: member(o, "locked", is_boolean, "Wahrheitswert"),
-      auslagen_nummer: optional(o, "auslagen_nummer", is_text, "Text"),
-      belege: belege.map(beleg),
-      summe_euro: member(o, "summe_euro", is_number, "Betrag"),
-      empfaenger: member(o, "empfaenger", is_text, "Text"),
-      abteilung: member(o, "abteilung", is_text, "Text"),
-      position: member(o, "position", is_text, "Text"),
+      jahr: required(e, "jahr", YEAR),
+      monat: required(e, "monat", TEXT),
+      status: required(e, "status", TEXT),
+      auslagen_nummer: optional(e, "auslagen_nummer", TEXT),
+      beleg_count: required(e, "beleg_count", COUNT),
+      summe_euro: required(e, "summe_euro", AMOUNT),
+      updated_at: required(e, "updated_at", TEXT),
     };
-  });
-}
+  }),
+);
 
-export function read_submit(value: unknown): Read<SubmitResp> {
-  return reading(() => {
-    const s = object(value, "Antwort");
-    return {
-      status: member(s, "status", is_text, "Text"),
-      auslagen_nummer: optional(s, "auslagen_nummer", is_text, "Text"),
-      empfaenger: optional(s, "empfaenger", is_text, "Text"),
-      message: optional(s, "message", is_text, "Text"),
-      offen: optional(s, "offen", is_texts, "Liste von Texten"),
-    };
-  });
-}
+export const read_open_month: Reader<OpenMonth> = reader(WORDING, (value) => {
+  const o = whole(value, object("Monat"));
+  const belege = required(o, "belege", LIST);
+  return {
+    locked: required(o, "locked", FLAG),
+    auslagen_nummer: optional(o, "auslagen_nummer", TEXT),
+    belege: belege.map(beleg),
+    summe_euro: required(o, "summe_euro", AMOUNT),
+    empfaenger: required(o, "empfaenger", TEXT),
+    abteilung: required(o, "abteilung", TEXT),
+    position: required(o, "position", TEXT),
+  };
+});
+
+export const read_submit: Reader<SubmitResp> = reader(WORDING, (value) => {
+  const s = whole(value, object("Antwort"));
+  return {
+    status: required(s, "status", TEXT),
+    auslagen_nummer: optional(s, "auslagen_nummer", TEXT),
+    empfaenger: optional(s, "empfaenger", TEXT),
+    message: optional(s, "message", TEXT),
+    offen: optional(s, "offen", TEXTS),
+  };
+});
 
 /** A command's result that must be a text (a saved file's path). */
-export function read_path(value: unknown): Read<string> {
-  return typeof value === "string" ? { ok: true, value } : { ok: false, error: "unlesbare Antwort: kein Pfad" };
-}
+export const read_path: Reader<string> = reader(WORDING, (value) => whole(value, PATH));
 
 /** What the screen shows after a submission: the feedback text and whether the month reloads. */
 export function submit_outcome(reply: SubmitResp): { feedback: string; reload: boolean } {

@@ -49,8 +49,8 @@ export function NewOrderForm(props: { context: OrdersContext; close: () => void 
     set_creating(true);
     void run_order_mutation("bestellungen_create", args).then((outcome) => {
       set_creating(false);
-      if ("failure" in outcome) props.context.set_feedback(`Anlegen: ${outcome.failure}`);
-      else if (!outcome.ok) props.context.set_feedback(`Nicht angelegt: ${outcome.error ?? ""}`);
+      if (!outcome.ok) props.context.set_feedback(`Anlegen: ${outcome.error}`);
+      else if (!outcome.value.ok) props.context.set_feedback(`Nicht angelegt: ${outcome.value.error ?? ""}`);
       else {
         props.context.set_feedback("Bestellung angelegt.");
         props.close();

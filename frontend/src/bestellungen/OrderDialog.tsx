@@ -1,9 +1,9 @@
 import { For, onMount, Show } from "solid-js";
-import { invoke } from "../bridge";
-import { command_error_text, run_order_mutation, type MutationOutcome } from "./commands";
+import type { Read } from "../call/read";
+import { run_order_mutation, save_document } from "./commands";
 import { default_sale_price, format_euro } from "./money";
 import type { OrdersContext } from "./OrdersScreen";
-import { read_saved_path, type Bestellung } from "./records";
+import type { Bestellung, MutResp } from "./records";
 
 export const STATUSES = ["Offen", "Bestellt", "Geliefert", "Storniert"] as const;
 
@@ -39,16 +39,16 @@ export function OrderDialog(props: { order: Bestellung; context: OrdersContext; 
   };
   onMount(show_saved_status);
 
-  const mutate = (cmd: string, args: object, report: (outcome: MutationOutcome) => void) => {
+  const mutate = (cmd: string, args: object, report: (outcome: Read<MutResp>) => void) => {
     void run_order_mutation(cmd, { id: order.id, ...args }).then(report);
   };
   /** Shows a failure's or refusal's text alone; tells whether the service did what was asked. */
-  const done = (outcome: MutationOutcome): boolean => {
-    if ("failure" in outcome) set_feedback(outcome.failure);
-    else if (!outcome.ok) set_feedback(outcome.error ?? "");
-    return !("failure" in outcome) && outcome.ok;
+  const done = (outcome: Read<MutResp>): boolean => {
+    if (!outcome.ok) set_feedback(outcome.error);
+    else if (!outcome.value.ok) set_feedback(outcome.value.error ?? "");
+    return outcome.ok && outcome.value.ok;
   };
-  const failure_or = (on_ok: () => void) => (outcome: MutationOutcome) => {
+  const failure_or = (on_ok: () => void) => (outcome: Read<MutResp>) => {
     if (done(outcome)) on_ok();
   };
 
@@ -71,7 +71,7 @@ export function OrderDialog(props: { order: Bestellung; context: OrdersContext; 
   const refresh_tracking = () =>
     mutate("bestellungen_tracking_refresh", {}, (outcome) => {
       done(outcome);
-      if (!("failure" in outcome)) reload();
+      if (outcome.ok) reload();
     });
   const delete_line = (posId: number) =>
     mutate("bestellungen_position_delete", { posId }, (outcome) => {
@@ -89,8 +89,8 @@ export function OrderDialog(props: { order: Bestellung; context: OrdersContext; 
       : "Bestellung einsenden (an Finance mailen)?";
     if (!confirmed(question)) return;
     mutate("bestellungen_einsenden", { verkaufspreise: sale_prices.map((p) => p.text) }, (outcome) => {
-      if ("failure" in outcome) set_feedback(outcome.failure);
-      else if (!outcome.ok) set_feedback(`Nicht eingesendet: ${outcome.error ?? ""}`);
+      if (!outcome.ok) set_feedback(outcome.error);
+      else if (!outcome.value.ok) set_feedback(`Nicht eingesendet: ${outcome.value.error ?? ""}`);
       else {
         set_feedback("Eingesendet.");
         reload();
@@ -98,12 +98,8 @@ export function OrderDialog(props: { order: Bestellung; context: OrdersContext; 
     });
   };
   const download = (art: string) => {
-    invoke("bestellungen_dokument", { id: order.id, art }).then(
-      (answer) => {
-        const path = read_saved_path(answer);
-        set_feedback(path.ok ? `Gespeichert: ${path.value}` : `Download: ${path.error}`);
-      },
-      (rejection: unknown) => set_feedback(`Download: ${command_error_text(rejection)}`),
+    void save_document(order.id, art).then((path) =>
+      set_feedback(path.ok ? `Gespeichert: ${path.value}` : `Download: ${path.error}`),
     );
   };
 

@@ -1,10 +1,10 @@
 import { createEffect, createMemo, createSignal, Show, untrack } from "solid-js";
-import { invoke } from "../bridge";
-import { command_error_text } from "./commands";
+import { create_latest } from "../call/latest";
+import { load_orders } from "./commands";
 import { NewOrderForm } from "./NewOrderForm";
 import { OrderDialog } from "./OrderDialog";
 import { OrderList } from "./OrderList";
-import { read_bestellungen, type Bestellung } from "./records";
+import type { Bestellung } from "./records";
 
 /** What the screen's parts share: its message line and the reload of its list. */
 export interface OrdersContext {
@@ -23,23 +23,17 @@ export function OrdersScreen() {
   const [selected_order, set_selected_order] = createSignal<number | undefined>(undefined);
 
   // Loads may overlap (Live, then Archiv at once): only the latest one started may write.
-  let latest_load = 0;
+  const loads = create_latest();
   createEffect(() => {
     const archived = archiviert();
     reloads();
-    const load = ++latest_load;
+    const current = loads.start();
     untrack(() => {
-      invoke("bestellungen_list", { archiviert: archived }).then(
-        (answer) => {
-          if (load !== latest_load) return;
-          const read = read_bestellungen(answer);
-          if (read.ok) set_orders(read.value);
-          else set_feedback(`Liste: ${read.error}`);
-        },
-        (rejection: unknown) => {
-          if (load === latest_load) set_feedback(`Liste: ${command_error_text(rejection)}`);
-        },
-      );
+      void load_orders(archived).then((read) => {
+        if (!current()) return;
+        if (read.ok) set_orders(read.value);
+        else set_feedback(`Liste: ${read.error}`);
+      });
     });
   });
 

@@ -1,24 +1,15 @@
-// How the orders screen calls the order commands and what it makes of their outcome.
-import { invoke, rejection_text } from "../bridge";
-import { read_mut_resp } from "./records";
+// How the orders screen calls the order commands. Each answers the value read or the text of
+// what went wrong.
+import { call } from "../call/call";
+import { read_bestellungen, read_mut_resp, read_saved_path } from "./records";
 
-/** The text of a rejected call: the rejection itself when a text, its JSON text, or "Fehler". */
-export const command_error_text = (rejection: unknown): string => rejection_text(rejection, "Fehler");
+export const load_orders = (archiviert: boolean) => call("bestellungen_list", { archiviert }, read_bestellungen);
 
-/** A mutation's outcome: the failure text, or the service's `ok` and `error`. */
-export type MutationOutcome = { failure: string } | { ok: boolean; error: string | undefined };
+/** An order's document (xlsx, pdf or beiblatt), saved; answers the saved file's path. */
+export const save_document = (id: number, art: string) => call("bestellungen_dokument", { id, art }, read_saved_path);
 
 /** Runs an order mutation and reads its answer as `MutResp`; changes no screen state itself. */
-export async function run_order_mutation(cmd: string, args: object): Promise<MutationOutcome> {
-  let answer: unknown;
-  try {
-    answer = await invoke(cmd, args);
-  } catch (rejection) {
-    return { failure: command_error_text(rejection) };
-  }
-  const read = read_mut_resp(answer);
-  return read.ok ? { ok: read.value.ok, error: read.value.error } : { failure: read.error };
-}
+export const run_order_mutation = (cmd: string, args: object) => call(cmd, args, read_mut_resp);
 
 /**
  * A new order line's quantity as typed: an optional sign and digits only, within the range the

@@ -1,5 +1,6 @@
 import { createSignal, Show } from "solid-js";
-import { invoke } from "../bridge";
+import { call } from "../call/call";
+import type { Reader } from "../call/read";
 import { global_language } from "../i18n/language";
 import { translate, translate_in } from "../i18n/translate";
 
@@ -32,16 +33,15 @@ export function LoginCard(props: { on_signed_in: (name: string) => void }) {
     set_error(undefined);
     set_busy(true);
     const args: LoginArgs = { username: user(), password: password() };
-    invoke("login", args).then(
-      (result) => {
-        props.on_signed_in(signed_in_name(result, args.username));
-        set_busy(false);
-      },
-      (rejection: unknown) => {
-        set_error(typeof rejection === "string" ? rejection : translate_in(global_language(), "login.failed"));
-        set_busy(false);
-      },
-    );
+    // A refusal is shown as its text; one without a text as the card's own words.
+    const refusal = (rejection: unknown) =>
+      typeof rejection === "string" ? rejection : translate_in(global_language(), "login.failed");
+    const read_name: Reader<string> = (result) => ({ ok: true, value: signed_in_name(result, args.username) });
+    void call("login", args, read_name, refusal).then((signed_in) => {
+      if (signed_in.ok) props.on_signed_in(signed_in.value);
+      else set_error(signed_in.error);
+      set_busy(false);
+    });
   };
 
   return (

@@ -1,7 +1,8 @@
 // The profile tab: the signed-in account, the page language and the own password. Offers
 // `ProfileScreen`. Built anew on every visit, so typed passwords never outlive the tab.
 import { createSignal, For, Show } from "solid-js";
-import { invoke, rejection_text } from "../bridge";
+import { call } from "../call/call";
+import { ignored } from "../call/read";
 import { current_language, global_language, language_label, LANGUAGES, set_language } from "../i18n/language";
 import { translate, translate_in } from "../i18n/translate";
 import { password_problem } from "./password_rules";
@@ -19,13 +20,9 @@ export function ProfileScreen() {
   const [ok, set_ok] = createSignal(false);
 
   // A refusal or an answer that does not read leaves the account section as it is.
-  invoke("current_user", {}).then(
-    (result) => {
-      const read = read_user(result);
-      if (read !== undefined) set_user(read ?? undefined);
-    },
-    () => {},
-  );
+  void call("current_user", {}, read_user).then((read) => {
+    if (read.ok) set_user(read.value ?? undefined);
+  });
 
   // Messages are worded once, in the language of the moment, and keep it.
   const report = (success: boolean, text: string) => {
@@ -37,15 +34,13 @@ export function ProfileScreen() {
     const problem = password_problem(pw_current(), pw_new(), pw_repeat());
     if (problem !== undefined) return report(false, translate_in(global_language(), problem));
     const req = { action: "quillon_self_passwort", alt: pw_current(), neu: pw_new() };
-    invoke("app_action", { req }).then(
-      () => {
-        report(true, translate_in(global_language(), "profil.pw.changed"));
-        set_pw_current("");
-        set_pw_new("");
-        set_pw_repeat("");
-      },
-      (rejection: unknown) => report(false, refusal_message(rejection_text(rejection, "Fehler"))),
-    );
+    void call("app_action", { req }, ignored).then((changed) => {
+      if (!changed.ok) return report(false, refusal_message(changed.error));
+      report(true, translate_in(global_language(), "profil.pw.changed"));
+      set_pw_current("");
+      set_pw_new("");
+      set_pw_repeat("");
+    });
   };
 
   const field = (placeholder: string, value: () => string, set: (v: string) => void) => (

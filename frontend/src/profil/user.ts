@@ -1,4 +1,5 @@
 // The account as `current_user` answers it. Offers `User` and `read_user`.
+import { is_fields, is_text, is_texts, or_default, reader, required, type_wording, whole, type Reader } from "../call/read";
 
 export interface User {
   username: string;
@@ -7,15 +8,12 @@ export interface User {
 
 /**
  * Reads the command's result: null means nobody is signed in; an object with a text
- * `username` and, when present, a list of texts `groups` is a user. Anything else does not
- * read (undefined).
+ * `username` and, when present, a list of texts `groups` is a user. Anything else does not read.
  */
-export function read_user(result: unknown): User | null | undefined {
+export const read_user: Reader<User | null> = reader(type_wording, (result) => {
   if (result === null) return null;
-  if (typeof result !== "object" || Array.isArray(result)) return undefined;
-  const { username, groups } = result as { username?: unknown; groups?: unknown };
-  if (typeof username !== "string") return undefined;
-  if (groups === undefined) return { username, groups: [] };
-  if (!Array.isArray(groups) || !groups.every((g) => typeof g === "string")) return undefined;
+  const o = whole(result, { expected: "a user object", is: is_fields });
+  const username = required(o, "username", { expected: "a string", is: is_text });
+  const groups = or_default(o, "groups", { expected: "a list of strings", is: is_texts }, []);
   return { username, groups: [...groups] };
-}
+});

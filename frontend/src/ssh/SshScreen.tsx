@@ -2,7 +2,8 @@
 // `SshScreen`. The private key arrives once and lives only in this screen's state: it is gone
 // when the tab is left, and it is never written anywhere else.
 import { createMemo, createSignal, Index, Show, type Accessor } from "solid-js";
-import { invoke, rejection_text } from "../bridge";
+import { call } from "../call/call";
+import { is_text, reader, whole } from "../call/read";
 import { translate } from "../i18n/translate";
 import type { GatewayState } from "../netz/gateway_state";
 import { ssh_hosts, type SshHost } from "./ssh_hosts";
@@ -14,6 +15,8 @@ interface GeneratedKey {
 
 /** Shown when the command answers with something other than the key's text. */
 export const NOT_A_KEY = "Unerwartete Antwort: kein Schlüsseltext";
+
+const read_key = reader(() => NOT_A_KEY, (result) => whole(result, { expected: "the key's text", is: is_text }));
 
 export function SshScreen(props: { frame: Accessor<GatewayState | undefined> }) {
   // The host whose key is being created. None is kept apart from every host name: a tunnel
@@ -27,15 +30,11 @@ export function SshScreen(props: { frame: Accessor<GatewayState | undefined> }) 
     set_running(entry.host);
     set_feedback("");
     set_generated(undefined);
-    invoke("ssh_zugang", { host: entry.host, art: "root", name: "" })
-      .then(
-        (result) => {
-          if (typeof result === "string") set_generated({ label: entry.label, private_key: result });
-          else set_feedback(NOT_A_KEY);
-        },
-        (rejection: unknown) => set_feedback(rejection_text(rejection, "Fehler")),
-      )
-      .finally(() => set_running(undefined));
+    void call("ssh_zugang", { host: entry.host, art: "root", name: "" }, read_key).then((key) => {
+      if (key.ok) set_generated({ label: entry.label, private_key: key.value });
+      else set_feedback(key.error);
+      set_running(undefined);
+    });
   };
 
   return (
