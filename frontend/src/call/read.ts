@@ -31,9 +31,6 @@ export interface Kind<T> {
   exact?: (value: T) => boolean;
 }
 
-/** An integer the page holds exactly; a larger one is a range misfit. */
-export const safe_integer = (expected: string): Kind<number> => ({ expected, is: is_integer, exact: Number.isSafeInteger });
-
 /** The members of a JSON object. */
 export type Fields = Record<string, unknown>;
 
@@ -44,6 +41,9 @@ export const is_integer = (v: unknown): v is number => typeof v === "number" && 
 export const is_texts = (v: unknown): v is string[] => Array.isArray(v) && v.every(is_text);
 export const is_list = (v: unknown): v is unknown[] => Array.isArray(v);
 export const is_fields = (v: unknown): v is Fields => typeof v === "object" && v !== null && !Array.isArray(v);
+
+/** An integer, which must lie within the safe integers; one beyond them is a range misfit. */
+export const safe_integer = (expected: string): Kind<number> => ({ expected, is: is_integer, exact: Number.isSafeInteger });
 
 class Unreadable extends Error {
   constructor(readonly misfit: Misfit) {
