@@ -9,8 +9,8 @@ import {
   text_of,
   texts_of,
   time_of,
-} from "../src/netz/frame_read";
-import { JsonNumber, MAX_DEPTH, NumberKind, parse_json } from "../src/netz/json_value";
+} from "../src/gateway/frame_read";
+import { JsonNumber, MAX_DEPTH, NumberKind, parse_json } from "../src/gateway/json_value";
 
 const record = (member: string) => parse_json(`{"v":${member}}`);
 

@@ -4,7 +4,7 @@ import { HtmlContent } from "../src/app/HtmlContent";
 import { held_changes } from "../src/app/held_changes";
 import { auswertung_view } from "../src/network/auswertung";
 import { network_view } from "../src/network/network_view";
-import { read_gateway_state } from "../src/netz/gateway_state";
+import { read_gateway_state } from "../src/gateway/gateway_state";
 import { make_frame, HEAVY } from "./fixtures/gateway_frame.mjs";
 import { mount } from "./mount";
 

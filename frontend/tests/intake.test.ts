@@ -1,7 +1,7 @@
 import { describe, expect, test } from "vitest";
-import { read_gateway_state } from "../src/netz/gateway_state";
-import { on_stream_error, type StreamCells } from "../src/netz/intake";
-import { JsonNumber, member, type JsonValue } from "../src/netz/json_value";
+import { read_gateway_state } from "../src/gateway/gateway_state";
+import { on_stream_error, type StreamCells } from "../src/gateway/intake";
+import { JsonNumber, member, type JsonValue } from "../src/gateway/json_value";
 
 // A read value as plain JSON data, for comparing with what a test wrote.
 const plain = (v: JsonValue): unknown =>

@@ -1,6 +1,6 @@
 import { describe, expect, test } from "vitest";
-import { read_gateway_state, StateReuse } from "../src/netz/gateway_state";
-import { JsonReuse, MAX_DEPTH, parse_json, type JsonValue } from "../src/netz/json_value";
+import { read_gateway_state, StateReuse } from "../src/gateway/gateway_state";
+import { JsonReuse, MAX_DEPTH, parse_json, type JsonValue } from "../src/gateway/json_value";
 import { HEAVY, make_frame } from "./fixtures/gateway_frame.mjs";
 import { shape } from "./json_shape";
 import { advance, createNetwork, frameText } from "../../tests/peers/identity/lib/frames.mjs";

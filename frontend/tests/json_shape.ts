@@ -1,4 +1,4 @@
-import { JsonNumber, member, type JsonValue } from "../src/netz/json_value";
+import { JsonNumber, member, type JsonValue } from "../src/gateway/json_value";
 
 /** A read value with every number as its literal, kind and value, a Map's key order kept and each unread member built. */
 export const shape = (v: JsonValue | undefined): unknown =>

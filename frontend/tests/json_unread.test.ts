@@ -1,7 +1,7 @@
 import { describe, expect, test } from "vitest";
-import { read_gateway_state, StateReuse } from "../src/netz/gateway_state";
-import { list_of } from "../src/netz/frame_read";
-import { JsonNumber, JsonReuse, MAX_DEPTH, member, parse_json, UnreadValue, type JsonValue } from "../src/netz/json_value";
+import { read_gateway_state, StateReuse } from "../src/gateway/gateway_state";
+import { list_of } from "../src/gateway/frame_read";
+import { JsonNumber, JsonReuse, MAX_DEPTH, member, parse_json, UnreadValue, type JsonValue } from "../src/gateway/json_value";
 import { HEAVY, make_frame } from "./fixtures/gateway_frame.mjs";
 import { shape } from "./json_shape";
 

@@ -1,6 +1,6 @@
 import { expect, test } from "vitest";
 import { morph_children } from "../src/app/morph";
-import { read_gateway_state } from "../src/netz/gateway_state";
+import { read_gateway_state } from "../src/gateway/gateway_state";
 import { network_view } from "../src/network/network_view";
 import { shop_view } from "../src/shop/shop_view";
 import { users_view } from "../src/users/users_view";

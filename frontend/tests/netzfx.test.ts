@@ -5,7 +5,7 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 
-interface Nzfx {
+interface Netzfx {
   start(): void;
   stop(): void;
   apply(payload?: unknown): void;
@@ -22,7 +22,7 @@ interface Stroke {
 const R = 10240;
 const SOURCE = readFileSync(join(__dirname, "..", "netzfx.js"), "utf8");
 
-let nzfx: Nzfx;
+let netzfx: Netzfx;
 let frames: Map<number, FrameRequestCallback>;
 let next_id = 0;
 let strokes: Stroke[];
@@ -44,7 +44,7 @@ function map(links: string, extra = "") {
 /** A map the script has read: the links that `apply` gives rates to. */
 function shown(links: string, extra = "") {
   map(links, extra);
-  nzfx.start();
+  netzfx.start();
 }
 
 /** Runs the frames pending now (not those they request) at time stamp `t` in ms. */
@@ -111,7 +111,7 @@ beforeEach(() => {
     () => ({ width: layout.width, height: layout.height }) as DOMRect,
   );
   new Function(SOURCE)();
-  nzfx = (window as unknown as { NZFX: Nzfx }).NZFX;
+  netzfx = (window as unknown as { NZFX: Netzfx }).NZFX;
 });
 
 afterEach(() => {
@@ -145,14 +145,14 @@ describe("quantum and legend", () => {
   ];
   test.each(cases)("%s", (_name, edges, legend) => {
     shown(link("a", 158, 10) + link("b", 158, 20) + link("wan", 158, 30) + link("lan", 158, 40) + link("svc:x", 158, 50));
-    nzfx.apply({ dienste: true, edges });
+    netzfx.apply({ dienste: true, edges });
     expect(quant_text()).toBe(legend);
   });
 
   test("a quiet frame keeps the quantum of the frame before", () => {
     shown(link("a", 158));
-    nzfx.apply({ edges: [{ key: "a", rx: 560000, tx: 0 }] });
-    nzfx.apply({ edges: [{ key: "a", rx: 0, tx: 0.5 }] });
+    netzfx.apply({ edges: [{ key: "a", rx: 560000, tx: 0 }] });
+    netzfx.apply({ edges: [{ key: "a", rx: 0, tx: 0.5 }] });
     expect(quant_text()).toBe("2.0 kB");
   });
 });
@@ -160,7 +160,7 @@ describe("quantum and legend", () => {
 describe("apply", () => {
   test("sets every link's stroke width, also where no particle runs", () => {
     map(link("a", 158, 1) + link("b", 158, 2) + link("c", 158, 3) + link("svc:d", 158, 4) + link("e", 158, 5));
-    nzfx.apply({
+    netzfx.apply({
       dienste: false,
       edges: [
         { key: "a", rx: 0.5, tx: 0.4 },
@@ -178,15 +178,15 @@ describe("apply", () => {
     const keys = ["10.0.0.7", "wan", "rt", "ct:web", "tun:Ost", "svc:dns", "mod:dns", "gw:home", ".hidden"];
     map(link("x", 10), keys.map((k) => node(k)).join("") + node("192.168.1.2", "kr-w"));
     const rates = [1500, 999, 0.5, 2.5e6, 1e9, 7e12, 5000, 5000, 5000];
-    nzfx.apply({ edges: [...keys.map((key, i) => ({ key, rx: rates[i], tx: 0 })), { key: "192.168.1.2", rx: 1, tx: 0 }] });
+    netzfx.apply({ edges: [...keys.map((key, i) => ({ key, rx: rates[i], tx: 0 })), { key: "192.168.1.2", rx: 1, tx: 0 }] });
     const shown = [...document.querySelectorAll("[data-knoten] text")].map((t) => t.textContent);
     expect(shown).toEqual(["1.5 kB/s", "999 B/s", "—", "2.5 MB/s", "1.0 GB/s", "7000.0 GB/s", "?", "?", "?", "1 B/s"]);
   });
 
   test("does nothing without a payload or without edges", () => {
     map(link("a", 158));
-    nzfx.apply();
-    nzfx.apply({ dienste: true });
+    netzfx.apply();
+    netzfx.apply({ dienste: true });
     expect(frames.size).toBe(0);
     expect(quant_text()).toBe("1.0 kB");
   });
@@ -196,7 +196,7 @@ describe("particles", () => {
   // Starts the loop on a map with the given link and rates and runs its first frame at t = 1000.
   function running(key: string, len: number, rx: number, tx: number, dienste = true) {
     shown(link(key, len));
-    nzfx.apply({ dienste, edges: [{ key, rx, tx }] });
+    netzfx.apply({ dienste, edges: [{ key, rx, tx }] });
     frame(1000);
     expect(particles()).toBe(0);
   }
@@ -271,10 +271,10 @@ describe("particles", () => {
     running("svc:a", 100, R, 0, false);
     frame(1100);
     expect(particles()).toBe(0);
-    nzfx.apply({ dienste: true, edges: [{ key: "svc:a", rx: R, tx: 0 }] });
+    netzfx.apply({ dienste: true, edges: [{ key: "svc:a", rx: R, tx: 0 }] });
     frame(1200);
     expect(particles()).toBe(1);
-    nzfx.start();
+    netzfx.start();
     frame(1300);
     frame(1400);
     expect(particles()).toBe(0);
@@ -283,7 +283,7 @@ describe("particles", () => {
   // Without a bound, a rate of 1e300 makes one frame spawn particles for ever: the page hangs.
   test.each([1e300, Number.POSITIVE_INFINITY])("after a 10 s pause with a rate of %d the count stays at 12,000", (rx) => {
     shown(link("a", 900, 10) + link("b", 900, 20));
-    nzfx.apply({ dienste: true, edges: [{ key: "a", rx, tx: rx }, { key: "b", rx, tx: 0 }] });
+    netzfx.apply({ dienste: true, edges: [{ key: "a", rx, tx: rx }, { key: "b", rx, tx: 0 }] });
     frame(1000);
     frame(11000);
     expect(particles()).toBe(12000);
@@ -298,7 +298,7 @@ describe("particles", () => {
     layout = { width: 600, height: 400 };
     window.devicePixelRatio = 1.5;
     shown(link("svc:a", 500, 40) + link("svc:b", 300, 300));
-    nzfx.apply({ dienste: true, edges: [{ key: "svc:a", rx: 3e4, tx: 2e4 }, { key: "svc:b", rx: 0, tx: 9e4 }] });
+    netzfx.apply({ dienste: true, edges: [{ key: "svc:a", rx: 3e4, tx: 2e4 }, { key: "svc:b", rx: 0, tx: 9e4 }] });
     frame(1000);
     expect(cleared).toEqual([[0, 0, 900, 600]]); // nothing known yet: all of it
     let before = strokes;
@@ -319,8 +319,8 @@ describe("particles", () => {
       before = strokes;
     }
     expect(particles()).toBeGreaterThan(50);
-    nzfx.apply({ dienste: true, edges: [] });
-    nzfx.apply({ dienste: false, edges: [] });
+    netzfx.apply({ dienste: true, edges: [] });
+    netzfx.apply({ dienste: false, edges: [] });
     let t = 3000;
     for (; t < 8000 && particles() > 0; t += 100) frame(t);
     expect(particles()).toBe(0);
@@ -342,8 +342,8 @@ describe("particles", () => {
 describe("start, stop and the loop", () => {
   test("a second start while the loop runs starts no second loop", () => {
     map(link("a", 158));
-    nzfx.start();
-    nzfx.start();
+    netzfx.start();
+    netzfx.start();
     expect(frames.size).toBe(1);
     frame(1000);
     expect(frames.size).toBe(1);
@@ -351,38 +351,38 @@ describe("start, stop and the loop", () => {
 
   test("stop clears the canvas and ends the loop; apply on the visible map starts it again, once", () => {
     map(link("a", 158));
-    nzfx.start();
+    netzfx.start();
     frame(1000);
     clears = 0;
-    nzfx.stop();
+    netzfx.stop();
     expect(clears).toBe(1);
     expect(frames.size).toBe(0);
-    nzfx.apply({ edges: [] });
-    nzfx.stop();
-    nzfx.apply({ edges: [] });
+    netzfx.apply({ edges: [] });
+    netzfx.stop();
+    netzfx.apply({ edges: [] });
     expect(frames.size).toBe(1);
   });
 
   test("start on a hidden map tries 40 frames, then gives up; apply once it shows starts the loop", () => {
     map(link("a", 158));
     layout = { width: 0, height: 0 };
-    nzfx.start();
+    netzfx.start();
     let tries = 1; // the first try is at once
     while (frames.size > 0) frame(1000 + tries++);
     expect(tries).toBe(40);
     layout = { width: 900, height: 400 };
-    nzfx.apply({ edges: [] });
+    netzfx.apply({ edges: [] });
     expect(frames.size).toBe(1);
   });
 
   test("a new canvas is read on the next frame; a new SVG alone is read only by start", () => {
     randoms(0.5);
     shown(link("svc:a", 100));
-    nzfx.apply({ dienste: true, edges: [{ key: "svc:a", rx: R, tx: 0 }] });
+    netzfx.apply({ dienste: true, edges: [{ key: "svc:a", rx: R, tx: 0 }] });
     frame(1000);
     // The SVG is replaced by one with a longer link, without start: the old path stays in use.
     document.getElementById("netzkarte")!.innerHTML = link("svc:a", 1000);
-    nzfx.apply({ dienste: true, edges: [{ key: "svc:a", rx: R, tx: 0 }] });
+    netzfx.apply({ dienste: true, edges: [{ key: "svc:a", rx: R, tx: 0 }] });
     frame(1100);
     expect(strokes[0].segments[0][2]).toBeCloseTo(17.51, 9);
     expect(strokes[0].style).toBe("rgba(125,211,252,0.3)"); // mid-link on the old 100-unit path
@@ -390,7 +390,7 @@ describe("start, stop and the loop", () => {
     map(link("svc:a", 1000));
     frame(1200);
     expect(frames.size).toBe(1);
-    nzfx.apply({ dienste: true, edges: [{ key: "svc:a", rx: R, tx: 0 }] });
+    netzfx.apply({ dienste: true, edges: [{ key: "svc:a", rx: R, tx: 0 }] });
     frame(1300);
     frame(1400);
     expect(strokes[0].style).toBe("rgba(125,211,252,0.16)"); // near the start of the 1000-unit path
@@ -400,7 +400,7 @@ describe("start, stop and the loop", () => {
     map(link("a", 158));
     layout = { width: 640.4, height: 300.2 };
     window.devicePixelRatio = 1.5;
-    nzfx.start();
+    netzfx.start();
     const cv = document.getElementById("netzcanvas") as HTMLCanvasElement;
     expect([cv.width, cv.height]).toEqual([961, 450]);
     layout = { width: 1200, height: 533.3 };

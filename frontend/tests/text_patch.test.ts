@@ -1,6 +1,6 @@
 import { describe, expect, test } from "vitest";
 import { patch_in_place, start_tag, type SplitText } from "../src/app/text_patch";
-import { read_gateway_state } from "../src/netz/gateway_state";
+import { read_gateway_state } from "../src/gateway/gateway_state";
 import { hosting_view } from "../src/hosting/hosting_view";
 import { network_view } from "../src/network/network_view";
 import { shop_view } from "../src/shop/shop_view";

@@ -1,14 +1,14 @@
 import { afterEach, describe, expect, test } from "vitest";
 import { Language, set_language } from "../src/i18n/language";
 import { hosting_view } from "../src/hosting/hosting_view";
-import { read_gateway_state, StateReuse, type GatewayState } from "../src/netz/gateway_state";
+import { read_gateway_state, StateReuse, type GatewayState } from "../src/gateway/gateway_state";
 import { network_view } from "../src/network/network_view";
 import { smooth_path } from "../src/charts/smooth_path";
 import { overview_view } from "../src/overview/overview_view";
 import { shop_view } from "../src/shop/shop_view";
 import { system_view } from "../src/system/system_view";
 import { task_rate, tasks_view } from "../src/tasks/tasks_view";
-import { parse_json } from "../src/netz/json_value";
+import { parse_json } from "../src/gateway/json_value";
 import { users_view } from "../src/users/users_view";
 import { logins_in } from "../src/users/login_list";
 import { make_frame, NOW } from "./fixtures/gateway_frame.mjs";

@@ -1,8 +1,8 @@
 import { createMemo, createSignal, For, onMount, Show, untrack, type Accessor, type JSX } from "solid-js";
 import { on_action_click } from "../actions/gateway_actions";
 import { translate } from "../i18n/translate";
-import type { GatewayState } from "../netz/gateway_state";
-import { install_stream_listeners } from "../netz/intake";
+import type { GatewayState } from "../gateway/gateway_state";
+import { install_stream_listeners } from "../gateway/intake";
 import { HtmlContent } from "./HtmlContent";
 import {
   ExpensesScreen,

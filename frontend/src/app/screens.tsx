@@ -1,7 +1,7 @@
 // The screens and views that the dashboard hosts, each from its own module.
 
 export { ExpensesScreen } from "../auslagen/ExpensesScreen";
-export { FlowMapView } from "../netz/flow/FlowMapView";
+export { FlowMapView } from "../traffic_map/FlowMapView";
 export { OrdersScreen } from "../bestellungen/OrdersScreen";
 export { ProfileScreen } from "../profil/ProfileScreen";
 export { SshScreen } from "../ssh/SshScreen";

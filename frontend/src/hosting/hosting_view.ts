@@ -6,9 +6,9 @@ import { one_decimal } from "../format/decimals";
 import { format_duration } from "../format/time";
 import { translate } from "../i18n/translate";
 import { html, type Html } from "../markup/html";
-import { count_of, filled_text_of, flag_of, list_of, measure_of, text_of, time_of } from "../netz/frame_read";
-import type { GatewayState } from "../netz/gateway_state";
-import type { JsonValue } from "../netz/json_value";
+import { count_of, filled_text_of, flag_of, list_of, measure_of, text_of, time_of } from "../gateway/frame_read";
+import type { GatewayState } from "../gateway/gateway_state";
+import type { JsonValue } from "../gateway/json_value";
 
 const hint = (key: string): Html => html`<p class="hint">${translate(key)}</p>`;
 const is_running = (record: JsonValue) => text_of(record, "z") === "running";

@@ -8,7 +8,7 @@ import { sparkline_drawn, sparkline_path } from "../charts/sparkline";
 import { fixed, whole } from "../format/decimals";
 import { format_rate } from "../format/rate";
 import { html, type Html } from "../markup/html";
-import { series_named, type ChartSeries, type GatewayState } from "../netz/gateway_state";
+import { series_named, type ChartSeries, type GatewayState } from "../gateway/gateway_state";
 
 const NO_POINTS: readonly number[] = [];
 const points = (state: GatewayState, key: string) => series_named(state, key)?.points ?? NO_POINTS;

@@ -2,9 +2,9 @@
 // block list with its form. The buttons carry data attributes for the delegated click handler.
 
 import { html, type Html } from "../markup/html";
-import { count_of, flag_of, list_of, text_of } from "../netz/frame_read";
-import type { GatewayState } from "../netz/gateway_state";
-import type { JsonValue } from "../netz/json_value";
+import { count_of, flag_of, list_of, text_of } from "../gateway/frame_read";
+import type { GatewayState } from "../gateway/gateway_state";
+import type { JsonValue } from "../gateway/json_value";
 
 export function dns_status_view(state: GatewayState): Html {
   const { live, info } = state;

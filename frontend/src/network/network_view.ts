@@ -2,7 +2,7 @@
 // the text shown before the first frame.
 
 import { html, type Html } from "../markup/html";
-import type { GatewayState } from "../netz/gateway_state";
+import type { GatewayState } from "../gateway/gateway_state";
 import { auswertung_view } from "./auswertung";
 import { dhcp_clients_view, dhcp_pool_view } from "./dhcp";
 import { dns_block_view, dns_status_view, dns_zones_view } from "./dns";

@@ -1,10 +1,10 @@
 // The VPN screens of the Netzwerk tab: the routing module and the name-based forwarding rules.
 
 import { html, type Html } from "../markup/html";
-import { flag_of, list_of, text_of } from "../netz/frame_read";
-import type { GatewayState } from "../netz/gateway_state";
-import type { JsonValue } from "../netz/json_value";
-import { module_running } from "../netz/modules";
+import { flag_of, list_of, text_of } from "../gateway/frame_read";
+import type { GatewayState } from "../gateway/gateway_state";
+import type { JsonValue } from "../gateway/json_value";
+import { module_running } from "../gateway/modules";
 
 export function routing_view(state: GatewayState): Html {
   const [lamp, text] = module_running(state.live, "routing") ? ["ok", "läuft"] : ["off", "gestoppt"];

@@ -3,9 +3,9 @@
 import { format_duration } from "../format/time";
 import { translate } from "../i18n/translate";
 import { html, type Html } from "../markup/html";
-import { as_count, flag_of, member_of, text_of } from "../netz/frame_read";
-import type { GatewayState } from "../netz/gateway_state";
-import { module_running } from "../netz/modules";
+import { as_count, flag_of, member_of, text_of } from "../gateway/frame_read";
+import type { GatewayState } from "../gateway/gateway_state";
+import { module_running } from "../gateway/modules";
 
 type Lamp = "ok" | "off" | "warn";
 

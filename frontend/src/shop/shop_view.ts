@@ -6,9 +6,9 @@ import { relative_time } from "../format/time";
 import { fill, translate } from "../i18n/translate";
 import { current_language, type Language } from "../i18n/language";
 import { Html, html, html_escape } from "../markup/html";
-import { count_of, filled_text_of, flag_of, list_of, member_of, text_of, texts_of, time_of } from "../netz/frame_read";
-import type { GatewayState } from "../netz/gateway_state";
-import { is_object, type JsonObject, type JsonValue } from "../netz/json_value";
+import { count_of, filled_text_of, flag_of, list_of, member_of, text_of, texts_of, time_of } from "../gateway/frame_read";
+import type { GatewayState } from "../gateway/gateway_state";
+import { is_object, type JsonObject, type JsonValue } from "../gateway/json_value";
 
 type Chip = readonly [cls: string, key: string];
 

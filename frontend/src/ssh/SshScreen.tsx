@@ -5,7 +5,7 @@ import { createMemo, createSignal, Index, Show, type Accessor } from "solid-js";
 import { call } from "../call/call";
 import { is_text, reader, whole } from "../call/read";
 import { translate } from "../i18n/translate";
-import type { GatewayState } from "../netz/gateway_state";
+import type { GatewayState } from "../gateway/gateway_state";
 import { ssh_hosts, type SshHost } from "./ssh_hosts";
 
 interface GeneratedKey {

@@ -1,7 +1,7 @@
 // The machines the SSH tab offers root access to. Offers `SshHost` and `ssh_hosts`.
-import { member_of, text_of } from "../netz/frame_read";
-import type { GatewayState } from "../netz/gateway_state";
-import { PEERS, REMOTE_SITE } from "../netz/peers";
+import { member_of, text_of } from "../gateway/frame_read";
+import type { GatewayState } from "../gateway/gateway_state";
+import { PEERS, REMOTE_SITE } from "../gateway/peers";
 
 export interface SshHost {
   /** The machine's name as shown. */

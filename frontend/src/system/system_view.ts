@@ -4,10 +4,10 @@
 import { format_duration } from "../format/time";
 import { fill, translate } from "../i18n/translate";
 import { html, type Html } from "../markup/html";
-import { filled_text_of, flag_of, list_of, text_of, time_of } from "../netz/frame_read";
-import type { GatewayState } from "../netz/gateway_state";
-import type { JsonValue } from "../netz/json_value";
-import { module_label } from "../netz/modules";
+import { filled_text_of, flag_of, list_of, text_of, time_of } from "../gateway/frame_read";
+import type { GatewayState } from "../gateway/gateway_state";
+import type { JsonValue } from "../gateway/json_value";
+import { module_label } from "../gateway/modules";
 
 const head = (h2: string, lede: string): Html =>
   html`<div class="viewhead"><h2>${translate(h2)}</h2><p class="lede">${translate(lede)}</p></div>`;

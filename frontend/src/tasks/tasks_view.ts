@@ -4,9 +4,9 @@
 import { relative_time } from "../format/time";
 import { translate } from "../i18n/translate";
 import { html, type Html } from "../markup/html";
-import { count_of, filled_text_of, flag_of, list_of, text_of, time_of } from "../netz/frame_read";
-import type { GatewayState } from "../netz/gateway_state";
-import type { JsonValue } from "../netz/json_value";
+import { count_of, filled_text_of, flag_of, list_of, text_of, time_of } from "../gateway/frame_read";
+import type { GatewayState } from "../gateway/gateway_state";
+import type { JsonValue } from "../gateway/json_value";
 
 const failed = (task: JsonValue) => !flag_of(task, "e") && time_of(task, "zl") > 0n;
 

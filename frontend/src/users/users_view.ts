@@ -3,9 +3,9 @@
 
 import { fill, translate } from "../i18n/translate";
 import { html, type Html } from "../markup/html";
-import { count_of, filled_text_of, flag_of, list_of, text_of, texts_of } from "../netz/frame_read";
-import type { GatewayState } from "../netz/gateway_state";
-import type { JsonValue } from "../netz/json_value";
+import { count_of, filled_text_of, flag_of, list_of, text_of, texts_of } from "../gateway/frame_read";
+import type { GatewayState } from "../gateway/gateway_state";
+import type { JsonValue } from "../gateway/json_value";
 import { login_list } from "./login_list";
 
 /** The login names of the locked accounts, in list order; absent and empty names skipped. */

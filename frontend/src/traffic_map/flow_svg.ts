@@ -2,10 +2,10 @@
 // `edge_width`. Every frame text is escaped by the template; numbers of the layout are written
 // with one decimal.
 
-import { one_decimal, whole } from "../../format/decimals";
-import { format_rate } from "../../format/rate";
-import { html, type Html } from "../../markup/html";
-import { HOME_ADDRESS, OFFICE_SERVER, REMOTE_SITE_ADDRESS } from "../peers";
+import { one_decimal, whole } from "../format/decimals";
+import { format_rate } from "../format/rate";
+import { html, type Html } from "../markup/html";
+import { HOME_ADDRESS, OFFICE_SERVER, REMOTE_SITE_ADDRESS } from "../gateway/peers";
 import { flow_layout } from "./flow_layout";
 import type { FlowModel, FlowNode, FlowTunnel } from "./flow_model";
 

@@ -2,11 +2,11 @@ import { execFileSync } from "node:child_process";
 import { join } from "node:path";
 import { createSignal } from "solid-js";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
-import { read_gateway_state, type GatewayState } from "../src/netz/gateway_state";
-import { flow_layout } from "../src/netz/flow/flow_layout";
-import { FlowMapView } from "../src/netz/flow/FlowMapView";
-import { flow_feed, flow_model, topology_key } from "../src/netz/flow/flow_model";
-import { edge_path, edge_width, flow_svg } from "../src/netz/flow/flow_svg";
+import { read_gateway_state, type GatewayState } from "../src/gateway/gateway_state";
+import { flow_layout } from "../src/traffic_map/flow_layout";
+import { FlowMapView } from "../src/traffic_map/FlowMapView";
+import { flow_feed, flow_model, topology_key } from "../src/traffic_map/flow_model";
+import { edge_path, edge_width, flow_svg } from "../src/traffic_map/flow_svg";
 import { mount } from "./mount";
 
 /** A state frame as the gateway sends it, read the way the page reads it. */

@@ -2,11 +2,11 @@
 // Offers `FlowMapView`. The SVG is rebuilt only when the map's topology changes; every frame
 // hands its rates to the particle script, which moves the stroke widths and particles.
 import { createEffect, createMemo, createRenderEffect, onCleanup, untrack, type Accessor } from "solid-js";
-import { format_rate } from "../../format/rate";
-import type { GatewayState } from "../gateway_state";
+import { format_rate } from "../format/rate";
+import type { GatewayState } from "../gateway/gateway_state";
 import { flow_feed, flow_model, topology_key } from "./flow_model";
 import { flow_svg } from "./flow_svg";
-import { nzfx } from "./nzfx";
+import { netzfx } from "./netzfx";
 
 function Tile(props: { title: string; value: string; foot: string }) {
   return (
@@ -37,7 +37,7 @@ export function FlowMapView(props: { frame: Accessor<GatewayState | undefined> }
     const m = model();
     if (!m) return;
     try {
-      nzfx()?.apply(flow_feed(m));
+      netzfx()?.apply(flow_feed(m));
     } catch {
       // The animation is decoration: its failure must not stop the view.
     }
@@ -52,7 +52,7 @@ export function FlowMapView(props: { frame: Accessor<GatewayState | undefined> }
     if (pending) cancelAnimationFrame(pending);
     pending = requestAnimationFrame(() => {
       pending = 0;
-      const api = nzfx();
+      const api = netzfx();
       const m = untrack(model);
       try {
         api?.start();
@@ -64,7 +64,7 @@ export function FlowMapView(props: { frame: Accessor<GatewayState | undefined> }
   });
   onCleanup(() => {
     if (pending) cancelAnimationFrame(pending);
-    nzfx()?.stop();
+    netzfx()?.stop();
   });
 
   const holder = (<div class="mapholder" />) as HTMLDivElement;

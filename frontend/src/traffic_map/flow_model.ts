@@ -2,10 +2,10 @@
 // Offers `FlowNode`, `FlowTunnel`, `FlowModel`, `flow_model` (everything the view draws, read
 // once per frame), `topology_key` and `flow_feed` (the rates handed to the particle script).
 
-import { flag_of, list_of, measure_of, member_of, text_of } from "../frame_read";
-import type { GatewayState } from "../gateway_state";
-import type { JsonValue } from "../json_value";
-import { OFFICE_NODE, OFFICE_SERVER, PEERS, REMOTE_SITE } from "../peers";
+import { flag_of, list_of, measure_of, member_of, text_of } from "../gateway/frame_read";
+import type { GatewayState } from "../gateway/gateway_state";
+import type { JsonValue } from "../gateway/json_value";
+import { OFFICE_NODE, OFFICE_SERVER, PEERS, REMOTE_SITE } from "../gateway/peers";
 
 export interface FlowNode {
   rx: number;
