@@ -10,7 +10,9 @@ import {
   texts_of,
   time_of,
 } from "../src/gateway/frame_read";
-import { JsonNumber, MAX_DEPTH, NumberKind, parse_json } from "../src/gateway/json_value";
+import { MAX_DEPTH } from "../src/gateway/json/grammar";
+import { parse_json } from "../src/gateway/json/reader";
+import { JsonNumber, NumberKind } from "../src/gateway/json/value";
 
 const record = (member: string) => parse_json(`{"v":${member}}`);
 

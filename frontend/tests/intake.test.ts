@@ -1,7 +1,8 @@
 import { describe, expect, test } from "vitest";
 import { read_gateway_state } from "../src/gateway/gateway_state";
 import { on_stream_error, type StreamCells } from "../src/gateway/intake";
-import { JsonNumber, member, type JsonValue } from "../src/gateway/json_value";
+import { member } from "../src/gateway/json/unread";
+import { JsonNumber, type JsonValue } from "../src/gateway/json/value";
 
 // A read value as plain JSON data, for comparing with what a test wrote.
 const plain = (v: JsonValue): unknown =>

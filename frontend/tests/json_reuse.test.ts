@@ -1,6 +1,9 @@
 import { describe, expect, test } from "vitest";
 import { read_gateway_state, StateReuse } from "../src/gateway/gateway_state";
-import { JsonReuse, MAX_DEPTH, parse_json, type JsonValue } from "../src/gateway/json_value";
+import { MAX_DEPTH } from "../src/gateway/json/grammar";
+import { parse_json } from "../src/gateway/json/reader";
+import { JsonReuse } from "../src/gateway/json/reuse";
+import type { JsonValue } from "../src/gateway/json/value";
 import { HEAVY, make_frame } from "./fixtures/gateway_frame.mjs";
 import { shape } from "./json_shape";
 import { advance, createNetwork, frameText } from "../../tests/peers/identity/lib/frames.mjs";

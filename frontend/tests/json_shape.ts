@@ -1,4 +1,5 @@
-import { JsonNumber, member, type JsonValue } from "../src/gateway/json_value";
+import { member } from "../src/gateway/json/unread";
+import { JsonNumber, type JsonValue } from "../src/gateway/json/value";
 
 /** A read value with every number as its literal, kind and value, a Map's key order kept and each unread member built. */
 export const shape = (v: JsonValue | undefined): unknown =>

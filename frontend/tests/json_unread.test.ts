@@ -1,7 +1,11 @@
 import { describe, expect, test } from "vitest";
 import { read_gateway_state, StateReuse } from "../src/gateway/gateway_state";
 import { list_of } from "../src/gateway/frame_read";
-import { JsonNumber, JsonReuse, MAX_DEPTH, member, parse_json, UnreadValue, type JsonValue } from "../src/gateway/json_value";
+import { MAX_DEPTH } from "../src/gateway/json/grammar";
+import { parse_json } from "../src/gateway/json/reader";
+import { JsonReuse } from "../src/gateway/json/reuse";
+import { member, UnreadValue } from "../src/gateway/json/unread";
+import { JsonNumber, type JsonValue } from "../src/gateway/json/value";
 import { HEAVY, make_frame } from "./fixtures/gateway_frame.mjs";
 import { shape } from "./json_shape";
 

@@ -8,7 +8,7 @@ import { overview_view } from "../src/overview/overview_view";
 import { shop_view } from "../src/shop/shop_view";
 import { system_view } from "../src/system/system_view";
 import { task_rate, tasks_view } from "../src/tasks/tasks_view";
-import { parse_json } from "../src/gateway/json_value";
+import { parse_json } from "../src/gateway/json/reader";
 import { users_view } from "../src/users/users_view";
 import { logins_in } from "../src/users/login_list";
 import { make_frame, NOW } from "./fixtures/gateway_frame.mjs";

@@ -4,7 +4,8 @@
 // absent) and the member's name, and gives the kind's default for a missing member or one of
 // another JSON type. Counts and times are bigint so that every digit of a 64-bit value stays.
 
-import { is_object, JsonNumber, member, NumberKind, type JsonValue } from "./json_value";
+import { member } from "./json/unread";
+import { is_object, JsonNumber, NumberKind, type JsonValue } from "./json/value";
 
 const I64_MAX = 2n ** 63n - 1n;
 const NO_LIST: readonly JsonValue[] = Object.freeze([]);

@@ -6,7 +6,10 @@
 // `info` and `verlauf` is built only when a view first asks for it: the view on screen uses a few.
 
 import { as_count, member_of, text_of } from "./frame_read";
-import { is_object, JsonNumber, JsonReuse, member, NumberKind, numbers_of, parse_json, UnreadValue, type JsonValue } from "./json_value";
+import { parse_json } from "./json/reader";
+import { JsonReuse } from "./json/reuse";
+import { member, numbers_of, UnreadValue } from "./json/unread";
+import { is_object, JsonNumber, NumberKind, type JsonValue } from "./json/value";
 
 /** One chart series of a state frame's history, oldest point first. */
 export interface ChartSeries {

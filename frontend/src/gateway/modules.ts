@@ -2,7 +2,7 @@
 // of live.modules with that name is running) and `module_label`.
 
 import { flag_of, list_of, text_of } from "./frame_read";
-import type { JsonValue } from "./json_value";
+import type { JsonValue } from "./json/value";
 
 export function module_running(live: JsonValue, name: string): boolean {
   return list_of(live, "modules").some((m) => text_of(m, "n") === name && flag_of(m, "r"));

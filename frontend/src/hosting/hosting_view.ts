@@ -8,7 +8,7 @@ import { translate } from "../i18n/translate";
 import { html, type Html } from "../markup/html";
 import { count_of, filled_text_of, flag_of, list_of, measure_of, text_of, time_of } from "../gateway/frame_read";
 import type { GatewayState } from "../gateway/gateway_state";
-import type { JsonValue } from "../gateway/json_value";
+import type { JsonValue } from "../gateway/json/value";
 
 const hint = (key: string): Html => html`<p class="hint">${translate(key)}</p>`;
 const is_running = (record: JsonValue) => text_of(record, "z") === "running";

@@ -4,7 +4,7 @@ import { format_rate } from "../format/rate";
 import { html, type Html } from "../markup/html";
 import { count_of, filled_text_of, flag_of, list_of, measure_of, member_of, text_of } from "../gateway/frame_read";
 import type { GatewayState } from "../gateway/gateway_state";
-import type { JsonValue } from "../gateway/json_value";
+import type { JsonValue } from "../gateway/json/value";
 
 function lamp(st: string | undefined): Html {
   if (st === "online") return html`<span class="lampe ok" title="online — hat kürzlich gesprochen"></span>`;

@@ -4,7 +4,7 @@
 import { html, type Html } from "../markup/html";
 import { count_of, flag_of, list_of, text_of } from "../gateway/frame_read";
 import type { GatewayState } from "../gateway/gateway_state";
-import type { JsonValue } from "../gateway/json_value";
+import type { JsonValue } from "../gateway/json/value";
 
 export function dns_status_view(state: GatewayState): Html {
   const { live, info } = state;

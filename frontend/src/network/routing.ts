@@ -3,7 +3,7 @@
 import { html, type Html } from "../markup/html";
 import { flag_of, list_of, text_of } from "../gateway/frame_read";
 import type { GatewayState } from "../gateway/gateway_state";
-import type { JsonValue } from "../gateway/json_value";
+import type { JsonValue } from "../gateway/json/value";
 import { module_running } from "../gateway/modules";
 
 export function routing_view(state: GatewayState): Html {

@@ -8,7 +8,7 @@ import { current_language, type Language } from "../i18n/language";
 import { Html, html, html_escape } from "../markup/html";
 import { count_of, filled_text_of, flag_of, list_of, member_of, text_of, texts_of, time_of } from "../gateway/frame_read";
 import type { GatewayState } from "../gateway/gateway_state";
-import { is_object, type JsonObject, type JsonValue } from "../gateway/json_value";
+import { is_object, type JsonObject, type JsonValue } from "../gateway/json/value";
 
 type Chip = readonly [cls: string, key: string];
 

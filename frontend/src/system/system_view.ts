@@ -6,7 +6,7 @@ import { fill, translate } from "../i18n/translate";
 import { html, type Html } from "../markup/html";
 import { filled_text_of, flag_of, list_of, text_of, time_of } from "../gateway/frame_read";
 import type { GatewayState } from "../gateway/gateway_state";
-import type { JsonValue } from "../gateway/json_value";
+import type { JsonValue } from "../gateway/json/value";
 import { module_label } from "../gateway/modules";
 
 const head = (h2: string, lede: string): Html =>

@@ -6,7 +6,7 @@ import { translate } from "../i18n/translate";
 import { html, type Html } from "../markup/html";
 import { count_of, filled_text_of, flag_of, list_of, text_of, time_of } from "../gateway/frame_read";
 import type { GatewayState } from "../gateway/gateway_state";
-import type { JsonValue } from "../gateway/json_value";
+import type { JsonValue } from "../gateway/json/value";
 
 const failed = (task: JsonValue) => !flag_of(task, "e") && time_of(task, "zl") > 0n;
 

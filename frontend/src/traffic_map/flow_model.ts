@@ -4,7 +4,7 @@
 
 import { flag_of, list_of, measure_of, member_of, text_of } from "../gateway/frame_read";
 import type { GatewayState } from "../gateway/gateway_state";
-import type { JsonValue } from "../gateway/json_value";
+import type { JsonValue } from "../gateway/json/value";
 import { OFFICE_NODE, OFFICE_SERVER, PEERS, REMOTE_SITE } from "../gateway/peers";
 
 export interface FlowNode {

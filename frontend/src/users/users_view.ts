@@ -5,7 +5,7 @@ import { fill, translate } from "../i18n/translate";
 import { html, type Html } from "../markup/html";
 import { count_of, filled_text_of, flag_of, list_of, text_of, texts_of } from "../gateway/frame_read";
 import type { GatewayState } from "../gateway/gateway_state";
-import type { JsonValue } from "../gateway/json_value";
+import type { JsonValue } from "../gateway/json/value";
 import { login_list } from "./login_list";
 
 /** The login names of the locked accounts, in list order; absent and empty names skipped. */
