@@ -1,6 +1,8 @@
 // The Hosting tab's two screens: the hosted components (`hosting` and any other id) and the
-// containers with their stacks (`hosting_docker`), each as one HTML text.
+// containers with their stacks (`hosting_docker`), each as one HTML text, and their sub-tabs
+// (`HOSTING_TABS`).
 
+import type { TabRow } from "../app/TabBar";
 import { format_bytes, format_rate } from "../format/rate";
 import { one_decimal } from "../format/decimals";
 import { format_duration } from "../format/time";
@@ -77,6 +79,12 @@ function docker(state: GatewayState): Html {
       : html`<div class="krow khead"><span>Name</span><span>${translate("col.state")}</span><span>Image</span><span>${translate("col.uptime")}</span><span>CPU</span><span>${translate("col.mem")}</span><span>${translate("col.net")}</span><span>Ports</span><span>${translate("col.new")}</span></div>${containers.map((c) => container_row(c, now))}`;
   return html`<section class="view"><h2>${translate("host.k.container")} <span class="sub">${translate("host.c.sub")}</span></h2><div class="kacheln"><div class="kachel"><div class="kachel-l">${translate("host.k.container")}</div><div class="kachel-w">${containers.filter(is_running).length} / ${containers.length}</div></div><div class="kachel"><div class="kachel-l">${translate("host.c.cpu_total")}</div><div class="kachel-w">${one_decimal(cpu)} %</div></div><div class="kachel"><div class="kachel-l">${translate("host.c.mem_total")}</div><div class="kachel-w">${format_bytes(memory)}</div></div><div class="kachel"><div class="kachel-l">${translate("host.k.stack")}</div><div class="kachel-w">${stacks.length}</div></div></div><h3>${translate("host.k.stack")}</h3>${stack_rows}<h3>${translate("host.k.container")}</h3><div class="ktab">${table}</div></section>`;
 }
+
+/** The Hosting tab's sub-tabs, in bar order: the ids that the view below tells apart. */
+export const HOSTING_TABS: readonly TabRow[] = [
+  { id: "hosting", label: "sub.hosting.overview" },
+  { id: "hosting_docker", label: "sub.hosting.docker" },
+];
 
 export function hosting_view(sub: string, state: GatewayState): string {
   return (sub === "hosting_docker" ? docker(state) : overview(state)).text;

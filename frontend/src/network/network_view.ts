@@ -8,7 +8,7 @@ import { dhcp_clients_view, dhcp_pool_view } from "./dhcp";
 import { dns_block_view, dns_status_view, dns_zones_view } from "./dns";
 import { forwarding_view, routing_view } from "./routing";
 
-const SCREENS: ReadonlyMap<string, (state: GatewayState) => Html> = new Map([
+const VIEWS: ReadonlyMap<string, (state: GatewayState) => Html> = new Map([
   ["netzwerk", auswertung_view],
   ["netzwerk_dns", dns_status_view],
   ["netzwerk_dns_zonen", dns_zones_view],
@@ -21,6 +21,6 @@ const SCREENS: ReadonlyMap<string, (state: GatewayState) => Html> = new Map([
 
 export function network_view(sub: string, state: GatewayState | undefined): string {
   if (!state) return '<p class="hint pad">Verbinde mit Miravex …</p>';
-  const screen = SCREENS.get(sub);
+  const screen = VIEWS.get(sub);
   return (screen ? screen(state) : html`<p class="hint pad">Ansicht „${sub}" wird als Nächstes portiert.</p>`).text;
 }

@@ -1,7 +1,8 @@
 // The Shop tab's four screens from the gateway's mirror of the shop journal: orders (`shop`
 // and any other id), products (`shop_produkte`), the capture (`shop_erfassung`) and DATEV
-// (`shop_datev`), each as one HTML text.
+// (`shop_datev`), each as one HTML text, and their sub-tabs (`SHOP_TABS`).
 
+import type { TabRow } from "../app/TabBar";
 import { relative_time } from "../format/time";
 import { fill, translate } from "../i18n/translate";
 import { current_language, type Language } from "../i18n/language";
@@ -153,6 +154,14 @@ function capture(shop: JsonValue): Html {
 function datev(shop: JsonValue): Html {
   return html`<section class="view"><div class="viewhead"><p class="sigil">Ustrel</p><h2>DATEV</h2><p class="lede">${translate("shop.lede.datev")}</p></div>${hint(translate(flag_of(shop, "ok") ? "shop.datev.desc" : "shop.no_access"))}</section>`;
 }
+
+/** The Shop tab's sub-tabs, in bar order: the ids that the view below tells apart. */
+export const SHOP_TABS: readonly TabRow[] = [
+  { id: "shop", label: "sub.shop.orders" },
+  { id: "shop_produkte", label: "sub.shop.products" },
+  { id: "shop_erfassung", label: "sub.shop.capture" },
+  { id: "shop_datev", label: "sub.shop.datev" },
+];
 
 export function shop_view(sub: string, state: GatewayState): string {
   const shop = member_of(state.live, "shop") ?? null;

@@ -1,6 +1,8 @@
 // The System tab's three screens: the modules (`system` and any other id), the service facts
-// (`system_dienst`) and the event log (`system_log`), each as one HTML text.
+// (`system_dienst`) and the event log (`system_log`), each as one HTML text, and their sub-tabs
+// (`SYSTEM_TABS`).
 
+import type { TabRow } from "../app/TabBar";
 import { format_duration } from "../format/time";
 import { fill, translate } from "../i18n/translate";
 import { html, type Html } from "../markup/html";
@@ -50,6 +52,13 @@ function log(state: GatewayState): Html {
         );
   return html`<section class="view">${head("sys.log.h2", "sys.log.lede")}<section class="facet wide"><div class="evs">${rows}</div></section></section>`;
 }
+
+/** The System tab's sub-tabs, in bar order: the ids that the view below tells apart. */
+export const SYSTEM_TABS: readonly TabRow[] = [
+  { id: "system", label: "sub.system.modules" },
+  { id: "system_dienst", label: "sub.system.service" },
+  { id: "system_log", label: "sub.system.log" },
+];
 
 export function system_view(sub: string, state: GatewayState): string {
   return (sub === "system_dienst" ? service(state) : sub === "system_log" ? log(state) : modules(state)).text;

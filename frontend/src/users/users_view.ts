@@ -1,6 +1,8 @@
 // The Userverwaltung tab's two screens: the directory's accounts with their lock chips and the
-// unlock-all button (`users` and any other id), and the groups (`users_gruppen`).
+// unlock-all button (`users` and any other id), and the groups (`users_gruppen`); their sub-tabs
+// are `USERS_TABS`.
 
+import type { TabRow } from "../app/TabBar";
 import { fill, translate } from "../i18n/translate";
 import { html, type Html } from "../markup/html";
 import { count_of, filled_text_of, flag_of, list_of, text_of, texts_of } from "../gateway/frame_read";
@@ -62,6 +64,12 @@ function groups(state: GatewayState): Html {
   const rows = list.length === 0 ? html`<p class="hint">${translate("user.no_groups")}</p>` : list.map(group_row);
   return html`<section class="view"><div class="viewhead"><p class="sigil">Quillon</p><h2>${translate("user.h2g")}</h2><p class="lede">${translate("user.ledeg")}</p></div><section class="facet wide"><div class="grow kopf"><span>${translate("col.group")}</span><span>${translate("col.desc")}</span><span>${translate("col.members")}</span></div><div class="gtable">${rows}</div></section></section>`;
 }
+
+/** The Userverwaltung tab's sub-tabs, in bar order: the ids that the view below tells apart. */
+export const USERS_TABS: readonly TabRow[] = [
+  { id: "users", label: "sub.users.users" },
+  { id: "users_gruppen", label: "sub.users.groups" },
+];
 
 export function users_view(sub: string, state: GatewayState): string {
   return (sub === "users_gruppen" ? groups(state) : users(state)).text;
