@@ -1,6 +1,6 @@
 import { describe, expect, test } from "vitest";
 import { Language, LANGUAGES, language_code, language_label } from "../src/i18n/language";
-import { TABLE } from "../src/i18n/table";
+import { TABLE, type TextKey } from "../src/i18n/table";
 import { fill, translate_in } from "../src/i18n/translate";
 
 const rows = Object.entries(TABLE);
@@ -61,7 +61,12 @@ describe("translate_in", () => {
     ["nor is the prototype", Language.German, "__proto__", "__proto__"],
   ];
   test.each(cases)("%s", (_name, language, key, expected) => {
-    expect(translate_in(language, key)).toBe(expected);
+    expect(translate_in(language, key as TextKey)).toBe(expected);
+  });
+
+  test("a key outside the table fails the type check", () => {
+    // @ts-expect-error: a misspelt key is no key of the table (tsc runs over the tests too)
+    expect(translate_in(Language.German, "tab.netzwrek")).toBe("tab.netzwrek");
   });
 });
 

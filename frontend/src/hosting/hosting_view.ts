@@ -6,13 +6,14 @@ import type { TabRow } from "../app/TabBar";
 import { format_bytes, format_rate } from "../format/rate";
 import { one_decimal } from "../format/decimals";
 import { format_duration } from "../format/time";
+import type { TextKey } from "../i18n/table";
 import { translate } from "../i18n/translate";
 import { html, type Html } from "../markup/html";
 import { count_of, filled_text_of, flag_of, list_of, measure_of, text_of, time_of } from "../gateway/frame_read";
 import type { GatewayState } from "../gateway/gateway_state";
 import type { JsonValue } from "../gateway/json/value";
 
-const hint = (key: string): Html => html`<p class="hint">${translate(key)}</p>`;
+const hint = (key: TextKey): Html => html`<p class="hint">${translate(key)}</p>`;
 const is_running = (record: JsonValue) => text_of(record, "z") === "running";
 
 function service_load(service: JsonValue, kind: string | undefined): string {
@@ -22,12 +23,12 @@ function service_load(service: JsonValue, kind: string | undefined): string {
 
 function service_row(service: JsonValue): Html {
   const kind = text_of(service, "kind");
-  const [chip, state] = flag_of(service, "active") ? ["on", "state.active"] : ["off", "state.planned"];
+  const [chip, state]: [string, TextKey] = flag_of(service, "active") ? ["on", "state.active"] : ["off", "state.planned"];
   // Upper-cased before escaping: escaping first would turn "&amp;" into "&AMP;".
   return html`<div class="hrow"><span class="h-name">${text_of(service, "name") ?? ""}</span><span class="h-art">${(kind ?? "").toUpperCase()}</span><span class="h-zust"><span class=${`chip ${chip}`}>${translate(state)}</span></span><span class="h-last">${service_load(service, kind)}</span></div>`;
 }
 
-function hosting_table(title: string, desc_key: string, services: readonly JsonValue[]): Html {
+function hosting_table(title: string, desc_key: TextKey, services: readonly JsonValue[]): Html {
   const body =
     services.length === 0
       ? hint("host.nothing")

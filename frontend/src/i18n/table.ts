@@ -1,6 +1,11 @@
 // German, English and Romanian text of every key, in the order of Language. Texts go into
-// markup and attributes as they are, so none holds < > & or a double quote.
-export const TABLE: Readonly<Record<string, readonly [string, string, string]>> = {
+// markup and attributes as they are, so none holds < > & or a double quote. Offers `TABLE` and
+// `TextKey`, its keys: a text is asked for by a key the type check knows, so a misspelt one fails
+// the build instead of showing the key.
+
+type Texts = readonly [string, string, string];
+
+const ROWS = {
   "tab.uebersicht": ["Übersicht", "Overview", "Prezentare generală"],
   "tab.netzwerk": ["Netzwerk", "Network", "Rețea"],
   "tab.hosting": ["Hosting", "Hosting", "Găzduire"],
@@ -201,4 +206,8 @@ export const TABLE: Readonly<Record<string, readonly [string, string, string]>> 
   "col.uptime": ["Laufzeit", "Uptime", "Timp de funcționare"],
   "takt.prefix": ["alle ", "every ", "la fiecare "],
   "row.addr": ["Adresse", "Address", "Adresă"],
-};
+} satisfies Record<string, Texts>;
+
+export type TextKey = keyof typeof ROWS;
+
+export const TABLE: Readonly<Record<TextKey, Texts>> = ROWS;

@@ -4,6 +4,7 @@ import { createSignal, For, Show } from "solid-js";
 import { call } from "../call/call";
 import { ignored } from "../call/read";
 import { current_language, global_language, language_label, LANGUAGES, set_language } from "../i18n/language";
+import type { TextKey } from "../i18n/table";
 import { translate, translate_in } from "../i18n/translate";
 import { password_problem } from "./password_rules";
 import { refusal_message } from "./refusal_message";
@@ -43,7 +44,7 @@ export function ProfileScreen() {
     });
   };
 
-  const field = (placeholder: string, value: () => string, set: (v: string) => void) => (
+  const field = (placeholder: TextKey, value: () => string, set: (v: string) => void) => (
     <input
       type="password"
       placeholder={translate(placeholder)}

@@ -4,6 +4,7 @@
 
 import type { TabRow } from "../app/TabBar";
 import { relative_time } from "../format/time";
+import type { TextKey } from "../i18n/table";
 import { fill, translate } from "../i18n/translate";
 import { current_language, type Language } from "../i18n/language";
 import { Html, html, html_escape } from "../markup/html";
@@ -11,7 +12,7 @@ import { count_of, filled_text_of, flag_of, list_of, member_of, text_of, texts_o
 import type { GatewayState } from "../gateway/gateway_state";
 import { is_object, type JsonObject, type JsonValue } from "../gateway/json/value";
 
-type Chip = readonly [cls: string, key: string];
+type Chip = readonly [cls: string, key: TextKey];
 
 const PAYMENT: ReadonlyMap<string, Chip> = new Map([
   ["PAID", ["on", "shop.pay.paid"]],
@@ -46,7 +47,7 @@ function tile(label: string, value: string | number | bigint): Html {
   return html`<div class="tile"><p class="tlab">${label}</p><p class="tnum">${value}</p></div>`;
 }
 
-function view(h2: string, lede: string, tiles: Html[], body: Html): Html {
+function view(h2: TextKey, lede: TextKey, tiles: Html[], body: Html): Html {
   return html`<section class="view"><div class="viewhead"><p class="sigil">Ustrel</p><h2>${translate(h2)}</h2><p class="lede">${translate(lede)}</p></div><div class="tiles">${tiles}</div><section class="facet wide">${body}</section></section>`;
 }
 

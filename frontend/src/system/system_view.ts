@@ -4,6 +4,7 @@
 
 import type { TabRow } from "../app/TabBar";
 import { format_duration } from "../format/time";
+import type { TextKey } from "../i18n/table";
 import { fill, translate } from "../i18n/translate";
 import { html, type Html } from "../markup/html";
 import { filled_text_of, flag_of, list_of, text_of, time_of } from "../gateway/frame_read";
@@ -11,11 +12,11 @@ import type { GatewayState } from "../gateway/gateway_state";
 import type { JsonValue } from "../gateway/json/value";
 import { module_label } from "../gateway/modules";
 
-const head = (h2: string, lede: string): Html =>
+const head = (h2: TextKey, lede: TextKey): Html =>
   html`<div class="viewhead"><h2>${translate(h2)}</h2><p class="lede">${translate(lede)}</p></div>`;
 
 function module_row(m: JsonValue): Html {
-  const [lamp, state] = flag_of(m, "r")
+  const [lamp, state]: [string, TextKey] = flag_of(m, "r")
     ? ["ok", "state.running"]
     : flag_of(m, "e")
       ? ["off", "state.starting"]

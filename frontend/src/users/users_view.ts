@@ -3,6 +3,7 @@
 // are `USERS_TABS`.
 
 import type { TabRow } from "../app/TabBar";
+import type { TextKey } from "../i18n/table";
 import { fill, translate } from "../i18n/translate";
 import { html, type Html } from "../markup/html";
 import { count_of, filled_text_of, flag_of, list_of, text_of, texts_of } from "../gateway/frame_read";
@@ -35,7 +36,7 @@ export function user_row(user: JsonValue): Html {
   const usable = flag_of(user, "ak");
   const login = text_of(user, "an") ?? "";
   const groups = texts_of(user, "gr");
-  const [lamp, lamp_title, chip, chip_title, chip_text] = usable
+  const [lamp, lamp_title, chip, chip_title, chip_text]: [string, TextKey, string, TextKey, TextKey] = usable
     ? ["ok", "user.usable", "chip block on", "user.active_title", "state.active"]
     : ["off", "user.locked_title", "chip block", "user.locked_title2", "user.locked"];
   return html`<div class="brow"><span class="b-name"><span class=${`dot ${lamp}`} title=${translate(lamp_title)}></span><span class="b-nm">${text_of(user, "az") ?? ""}</span></span><span class="b-login">${login}</span><span class="b-mail">${filled_text_of(user, "em") ?? "—"}</span><span class="b-rolle">${filled_text_of(user, "ro") ?? "—"}</span><span class="b-org">${organisation(user)}</span><span class="b-grp">${groups.length === 0 ? "—" : groups.map((g) => html`<span class="gtag">${g}</span>`)}</span><span class="b-akt"><button class=${chip} type="button" data-zqn-aktiv=${login} title=${translate(chip_title)}>${translate(chip_text)}</button></span></div>`;
