@@ -6,7 +6,7 @@
 #include "backend/content_disposition.hpp"
 #include "backend/envelope.hpp"
 #include "backend/set_cookie.hpp"
-#include "backend/text.hpp"
+#include "base/text.hpp"
 #include "net/media_type.hpp"
 #include "net/status_text.hpp"
 #include "wire/json_writer.hpp"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "backend/text.hpp"
+#include "base/text.hpp"
 
 namespace quorvel::backend {
 namespace {

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "backend/content_disposition.hpp"
-#include "backend/text.hpp"
+#include "base/text.hpp"
 #include "platform/atomic_file.hpp"
 #include "platform/downloads_folder.hpp"
 

@@ -1,6 +1,6 @@
 #include "backend/set_cookie.hpp"
 
-#include "backend/text.hpp"
+#include "base/text.hpp"
 
 namespace quorvel::backend {
 

@@ -1,7 +1,7 @@
 #include "gateway/gateway_actions.hpp"
 
 #include "app/wipe.hpp"
-#include "backend/text.hpp"
+#include "base/text.hpp"
 #include "base/utf8.hpp"
 #include "crypto/base64.hpp"
 #include "crypto/sealed_payload.hpp"
@@ -69,7 +69,7 @@ Result<ActionReply, AuthError> send_action(const ActionSource& source, const wir
     body.clear();
   }
   if (!success) {
-    return Err{AuthError::unexpected("HTTP " + net::status_text(status) + ": " + backend::lossy_utf8(body))};
+    return Err{AuthError::unexpected("HTTP " + net::status_text(status) + ": " + lossy_utf8(body))};
   }
   return ActionReply{std::move(body)};
 }

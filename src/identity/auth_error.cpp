@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "base/utf8.hpp"
+
 namespace quorvel::identity {
 
 namespace {
@@ -20,32 +22,11 @@ const char* kind_name(AuthError::Kind kind) {
 // Decodes one UTF-8 sequence at `i`; a malformed byte is returned as itself with length 1, so
 // that it is written as an escape rather than passed through.
 char32_t next_code_point(const std::string& s, std::size_t& i, bool& malformed) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char b0 = byte(i);
-  malformed = false;
-  std::size_t len = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
-  if (len == 0 || i + len > s.size()) {
-    malformed = b0 >= 0x80;
-    ++i;
-    return b0;
-  }
-  char32_t cp = len == 1 ? b0 : len == 2 ? (b0 & 0x1F) : len == 3 ? (b0 & 0x0F) : (b0 & 0x07);
-  for (std::size_t k = 1; k < len; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) {
-      malformed = true;
-      ++i;
-      return b0;
-    }
-    cp = (cp << 6) | (byte(i + k) & 0x3F);
-  }
-  const bool overlong = (len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
-  if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    malformed = true;
-    ++i;
-    return b0;
-  }
-  i += len;
-  return cp;
+  const auto sequence = decode_utf8(std::string_view(s).substr(i));
+  malformed = !sequence;
+  if (!sequence) return static_cast<unsigned char>(s[i++]);
+  i += sequence->length;
+  return sequence->code_point;
 }
 
 bool is_unprintable(char32_t cp) {

@@ -1,5 +1,6 @@
 #include "identity/identity_login.hpp"
 
+#include "base/text.hpp"
 #include "crypto/base64.hpp"
 #include "crypto/hkdf.hpp"
 #include "wire/json_writer.hpp"
@@ -8,15 +9,6 @@
 namespace quorvel::identity {
 
 namespace {
-
-// A device id travels later as the value of a request header; a control character there could
-// end the header early or forge another one.
-bool has_control_character(std::string_view text) {
-  for (const unsigned char c : text) {
-    if (c < 0x20 || c == 0x7F) return true;
-  }
-  return false;
-}
 
 void wipe_text(std::string& text) {
   crypto::wipe_secret(std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size()));
@@ -70,7 +62,9 @@ Result<app::AuthSession, AuthError> identity_login(const net::HttpsClient& clien
 
   auto answer = wire::read_json<wire::LoginAntwort>(reply->body);
   if (!answer) return Err{AuthError::unexpected(answer.error())};
-  if (has_control_character(answer->device_id)) return Err{AuthError::unexpected("device_id mit Steuerzeichen")};
+  // The device id travels later as the value of a request header; a control character there
+  // could end the header early or forge another one.
+  if (has_ascii_control(answer->device_id)) return Err{AuthError::unexpected("device_id mit Steuerzeichen")};
 
   auto device_key = derive_device_key(keys.secret_key, answer->mlkem_ct);
   if (!device_key) return Err{AuthError::key_exchange()};

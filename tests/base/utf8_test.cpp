@@ -48,5 +48,42 @@ TEST(Utf8, AcceptsWellFormedAndRefusesTheRest) {
   for (const auto& [hex, valid] : cases) EXPECT_EQ(is_valid_utf8(from_hex(hex)), valid) << hex;
 }
 
+TEST(Utf8, DecodesTheSequenceAtTheStartOrNone) {
+  const struct {
+    const char* hex;
+    char32_t code_point;  // 0 with length 0: none
+    std::size_t length;
+  } cases[] = {
+      {"61", U'a', 1},
+      {"00", 0, 1},
+      {"c3a462", 0xE4, 2},  // only the first sequence
+      {"e282ac", 0x20AC, 3},
+      {"ed9fbf", 0xD7FF, 3},
+      {"f09d849e", 0x1D11E, 4},
+      {"f48fbfbf", 0x10FFFF, 4},
+      {"", 0, 0},
+      {"c080", 0, 0},      // overlong
+      {"e08080", 0, 0},    // overlong
+      {"f0808080", 0, 0},  // overlong
+      {"eda080", 0, 0},    // surrogate
+      {"f4908080", 0, 0},  // above U+10FFFF
+      {"f7bfbfbf", 0, 0},  // a four-byte lead beyond the range
+      {"e282", 0, 0},      // truncated
+      {"80", 0, 0},        // lone continuation byte
+      {"c341", 0, 0},      // no continuation where one belongs
+      {"f8888080", 0, 0},  // five-byte lead
+  };
+  for (const auto& c : cases) {
+    const auto decoded = decode_utf8(from_hex(c.hex));
+    if (c.length == 0) {
+      EXPECT_FALSE(decoded) << c.hex;
+      continue;
+    }
+    ASSERT_TRUE(decoded) << c.hex;
+    EXPECT_EQ(decoded->code_point, c.code_point) << c.hex;
+    EXPECT_EQ(decoded->length, c.length) << c.hex;
+  }
+}
+
 }  // namespace
 }  // namespace quorvel

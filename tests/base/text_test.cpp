@@ -1,8 +1,8 @@
-#include "backend/text.hpp"
+#include "base/text.hpp"
 
 #include <gtest/gtest.h>
 
-namespace quorvel::backend {
+namespace quorvel {
 namespace {
 
 TEST(Text, LossyUtf8ReplacesEveryByteThatStartsNoValidSequence) {
@@ -56,5 +56,25 @@ TEST(Text, ControlCharacters) {
   for (const auto& c : cases) EXPECT_EQ(has_control_character(c.text), c.control) << c.text;
 }
 
+// The controls of ASCII alone: C1 controls and bytes that are no UTF-8 pass.
+TEST(Text, AsciiControls) {
+  const struct {
+    std::string text;
+    bool control;
+  } cases[] = {
+      {"3f2a9c1e-device", false},
+      {"", false},
+      {std::string("a\0b", 3), true},
+      {"a\tb", true},
+      {"a\r\nX-Other: 1", true},
+      {"\x1F", true},
+      {"a\x7F", true},
+      {"a\xC2\x85", false},  // NEXT LINE, a C1 control
+      {"\xFF\x80", false},
+      {"~ \x20", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(has_ascii_control(c.text), c.control) << c.text;
+}
+
 }  // namespace
-}  // namespace quorvel::backend
+}  // namespace quorvel
