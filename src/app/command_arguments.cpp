@@ -4,7 +4,6 @@
 
 #include "app/argument_conversion.hpp"
 #include "app/dispatch_texts.hpp"
-#include "app/wipe.hpp"
 
 namespace quorvel::app {
 

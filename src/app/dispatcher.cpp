@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "app/dispatch_texts.hpp"
-#include "app/wipe.hpp"
 #include "wire/json_writer.hpp"
 
 namespace quorvel::app {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "app/wipe.hpp"
+#include "base/wipe.hpp"
 
 namespace quorvel::app {
 

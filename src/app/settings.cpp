@@ -6,6 +6,7 @@
 #include <string_view>
 #include <variant>
 
+#include "base/wipe.hpp"
 #include "platform/known_folders.hpp"
 #include "platform/private_files.hpp"
 

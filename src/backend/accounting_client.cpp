@@ -7,6 +7,7 @@
 #include "backend/envelope.hpp"
 #include "backend/set_cookie.hpp"
 #include "base/text.hpp"
+#include "base/wipe.hpp"
 #include "net/media_type.hpp"
 #include "net/status_text.hpp"
 #include "wire/json_writer.hpp"
@@ -50,7 +51,7 @@ std::string login_request_json(std::string_view username, std::string_view passw
   std::string json;
   json.reserve(32 + 6 * (username.size() + password.size()));
   wire::append_json(json, request);
-  crypto::wipe_secret({reinterpret_cast<std::uint8_t*>(request.password.data()), request.password.size()});
+  wipe_text(request.password);
   return json;
 }
 

@@ -11,6 +11,7 @@
 #include "crypto/kyber.hpp"
 #include "crypto/random.hpp"
 #include "base/utf8.hpp"
+#include "base/wipe.hpp"
 #include "wire/json_writer.hpp"
 
 namespace quorvel::backend {
@@ -42,8 +43,7 @@ Result<EncRequest> encrypt_request(std::string_view server_key_b64, std::string 
                                    const ClientKeypair& keypair) {
   // The plaintext goes into wiped memory at once, so no way out leaves it behind.
   const auto secret_plaintext = crypto::SecretBytes::copy_of(plaintext);
-  plaintext.resize(plaintext.capacity());
-  crypto::wipe_secret({reinterpret_cast<std::uint8_t*>(plaintext.data()), plaintext.size()});
+  wipe_text(plaintext);
 
   auto server_key = crypto::base64_decode(server_key_b64);
   if (!server_key) return Err{"Server-Pubkey decode: " + server_key.error()};

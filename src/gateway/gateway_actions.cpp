@@ -1,8 +1,8 @@
 #include "gateway/gateway_actions.hpp"
 
-#include "app/wipe.hpp"
 #include "base/text.hpp"
 #include "base/utf8.hpp"
+#include "base/wipe.hpp"
 #include "crypto/base64.hpp"
 #include "crypto/sealed_payload.hpp"
 #include "net/status_text.hpp"
@@ -27,14 +27,14 @@ Result<ActionReply, AuthError> send_action(const ActionSource& source, const wir
   auto record = source.load_record();
   if (!record) return Err{AuthError::forbidden()};
   auto decoded = crypto::base64_decode_secret(record->k_dev_b64);
-  app::wipe_text(record->k_dev_b64);
+  wipe_text(record->k_dev_b64);
   if (!decoded) return Err{AuthError::key_exchange()};
   key = std::move(*decoded);
 
   // The payload may carry a password (a password change): its text is wiped once sealed.
   std::string json = wire::write_value(payload);
   auto sealed = crypto::seal_with_kdev(key.bytes(), std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()));
-  app::wipe_text(json);
+  wipe_text(json);
   if (!sealed) return Err{AuthError::key_exchange()};
 
   auto client = identity::identity_client(source.config);
@@ -56,7 +56,7 @@ Result<ActionReply, AuthError> send_action(const ActionSource& source, const wir
       },
       // Like every JSON reply: a server that keeps sending must not fill the memory.
       net::kJsonReplyLimit);
-  app::wipe_text(request.headers.front().value);
+  wipe_text(request.headers.front().value);
 
   const bool success = status >= 200 && status <= 299;
   if (!head) {

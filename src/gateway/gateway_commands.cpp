@@ -1,6 +1,6 @@
 #include "gateway/gateway_commands.hpp"
 
-#include "app/wipe.hpp"
+#include "base/wipe.hpp"
 #include "gateway/gateway_actions.hpp"
 #include "gateway/network_stream.hpp"
 #include "identity/device_key_store.hpp"
@@ -32,7 +32,7 @@ app::CommandOutcome ssh_zugang(const identity::IdentityConfig& config, const app
   if (!key) return Err{identity::auth_error_text(key.error())};
   app::JsonText answer;
   wire::append_string(answer.text, *key);
-  app::wipe_text(*key);
+  wipe_text(*key);
   return answer;
 }
 

@@ -1,7 +1,7 @@
 #include "gateway/network_stream.hpp"
 
-#include "app/wipe.hpp"
 #include "backend/percent_encoding.hpp"
+#include "base/wipe.hpp"
 #include "crypto/base64.hpp"
 #include "crypto/secret_array.hpp"
 #include "gateway/frame_relay.hpp"
@@ -43,7 +43,7 @@ std::string silence_text(std::chrono::seconds limit) {
 // text is wiped either way: the record is not needed past this point.
 std::optional<crypto::SecretArray<crypto::kDeviceKeySize>> take_device_key(wire::Gespeichert& record) {
   auto decoded = crypto::base64_decode_secret(record.k_dev_b64);
-  app::wipe_text(record.k_dev_b64);
+  wipe_text(record.k_dev_b64);
   if (!decoded || decoded->size() != crypto::kDeviceKeySize) return std::nullopt;
   return crypto::SecretArray<crypto::kDeviceKeySize>(
       std::span<const std::uint8_t, crypto::kDeviceKeySize>(decoded->data(), crypto::kDeviceKeySize));
@@ -61,7 +61,7 @@ std::optional<std::string> run_stream_cycle(const StreamSource& source, const St
   auto record = source.load_record();
   if (!record) return kNoKey;
   if (record->expires <= source.now()) {
-    app::wipe_text(record->k_dev_b64);
+    wipe_text(record->k_dev_b64);
     return kExpired;
   }
   auto key = take_device_key(*record);
@@ -95,7 +95,7 @@ std::optional<std::string> run_stream_cycle(const StreamSource& source, const St
         line_too_long = true;
         return false;
       });
-  app::wipe_text(request.headers.back().value);
+  wipe_text(request.headers.back().value);
 
   if (stop.requested()) return std::nullopt;
   if (silence.silent()) return silence_text(source.silence_limit);

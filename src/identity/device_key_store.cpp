@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/wipe.hpp"
 #include "crypto/base64.hpp"
-#include "crypto/secret_bytes.hpp"
 #include "platform/atomic_file.hpp"
 #include "platform/known_folders.hpp"
 #include "platform/private_files.hpp"
@@ -86,7 +86,7 @@ std::optional<wire::Gespeichert> DeviceKeyStore::load_from_file() {
   auto content = platform::read_private_file(*config_folder_ / kDeviceKeyFile, kMaxRecordFileSize);
   if (!content || !*content) return std::nullopt;
   auto record = parse_record(**content);
-  crypto::wipe_secret(std::span(reinterpret_cast<std::uint8_t*>((*content)->data()), (*content)->size()));
+  wipe_text(**content);
   return record;
 }
 

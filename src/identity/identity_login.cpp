@@ -1,6 +1,7 @@
 #include "identity/identity_login.hpp"
 
 #include "base/text.hpp"
+#include "base/wipe.hpp"
 #include "crypto/base64.hpp"
 #include "crypto/hkdf.hpp"
 #include "wire/json_writer.hpp"
@@ -9,10 +10,6 @@
 namespace quorvel::identity {
 
 namespace {
-
-void wipe_text(std::string& text) {
-  crypto::wipe_secret(std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size()));
-}
 
 AuthError status_error(int status) {
   switch (status) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/wipe.hpp"
+#include "base/wipe.hpp"
 #include "crypto/random.hpp"
 #include "shell/dispatch.hpp"
 #include "shell/gl_renderer.hpp"
@@ -229,7 +229,7 @@ gboolean WebWindow::on_message(WebKitUserContentManager*, JSCValue* message, Web
     call.arguments = std::move(*payload);
   } else {
     auto value = wire::parse_call_arguments(json);
-    app::wipe_text(json);  // the arguments may carry a password
+    wipe_text(json);  // the arguments may carry a password
     if (!value) {
       answer(rejection("invalid args for command " + call.command + ": " + value.error()));
       return TRUE;

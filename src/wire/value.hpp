@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include "base/wipe.hpp"
+
 namespace quorvel::wire {
 
 class Value;
@@ -81,5 +83,16 @@ class Value {
  private:
   Storage v_;
 };
+
+// Wipes every string inside the value, keys excepted: the page's arguments may carry a password.
+inline void wipe_texts(Value& value) noexcept {
+  if (value.is_string()) {
+    wipe_text(value.as_string());
+  } else if (value.is_array()) {
+    for (auto& element : value.as_array()) wipe_texts(element);
+  } else if (value.is_object()) {
+    for (auto& [key, member] : value.as_object()) wipe_texts(member);
+  }
+}
 
 }  // namespace quorvel::wire
