@@ -1,10 +1,10 @@
 #include "app/dispatcher.hpp"
 
-#include <cstdio>
 #include <exception>
 #include <utility>
 
 #include "app/dispatch_texts.hpp"
+#include "base/error_line.hpp"
 #include "wire/json_writer.hpp"
 
 namespace quorvel::app {
@@ -37,9 +37,9 @@ void answer(Invocation& invocation, Reply reply) noexcept {
   try {
     invocation.respond(std::move(reply));
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "quorvel: an answer could not be delivered: %s\n", e.what());
+    write_error_line({"quorvel: an answer could not be delivered: ", e.what()});
   } catch (...) {
-    std::fprintf(stderr, "quorvel: an answer could not be delivered\n");
+    write_error_line({"quorvel: an answer could not be delivered"});
   }
 }
 
@@ -59,12 +59,10 @@ void run_command(const AppHandle& app, const CommandSpec& command, const Command
     }
   } catch (const std::exception& e) {
     // A broken invariant ends the command, but the page still gets its one answer.
-    std::fprintf(stderr, "quorvel: command %.*s ended by an internal error: %s\n",
-                 static_cast<int>(command.name.size()), command.name.data(), e.what());
+    write_error_line({"quorvel: command ", command.name, " ended by an internal error: ", e.what()});
     reply = internal_error_reply();
   } catch (...) {
-    std::fprintf(stderr, "quorvel: command %.*s ended by an internal error\n",
-                 static_cast<int>(command.name.size()), command.name.data());
+    write_error_line({"quorvel: command ", command.name, " ended by an internal error"});
     reply = internal_error_reply();
   }
   if (auto* json = std::get_if<wire::Value>(&invocation.arguments)) wipe_texts(*json);

@@ -1,7 +1,6 @@
 #include "app/runtime.hpp"
 
 #include <condition_variable>
-#include <cstdio>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -11,6 +10,8 @@
 #include <thread>
 #include <utility>
 
+#include "base/error_line.hpp"
+
 namespace quorvel::app {
 namespace {
 
@@ -19,9 +20,9 @@ void run_guarded(Task& task) noexcept {
   try {
     task();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "quorvel: a task ended by an internal error: %s\n", e.what());
+    write_error_line({"quorvel: a task ended by an internal error: ", e.what()});
   } catch (...) {
-    std::fprintf(stderr, "quorvel: a task ended by an internal error\n");
+    write_error_line({"quorvel: a task ended by an internal error"});
   }
 }
 
@@ -102,7 +103,7 @@ bool Runtime::spawn(Task task) noexcept {
     --pool_->workers;
     if (pool_->workers > 0) return true;  // a busy worker takes the task when it is done
     // No worker at all and none can be made: run it here rather than lose it.
-    std::fprintf(stderr, "quorvel: cannot start a worker thread (%s); running the task in place\n", e.what());
+    write_error_line({"quorvel: cannot start a worker thread (", e.what(), "); running the task in place"});
   }
   Task in_place = std::move(pool_->queue.back());
   pool_->queue.pop_back();
@@ -123,7 +124,7 @@ bool Runtime::spawn_long_running(Task task) noexcept {
     return true;
   } catch (const std::exception& e) {
     // Keep the work rather than drop it: a pool worker can carry it too.
-    std::fprintf(stderr, "quorvel: cannot start a thread (%s); using a pool worker\n", e.what());
+    write_error_line({"quorvel: cannot start a thread (", e.what(), "); using a pool worker"});
   }
   try {
     return spawn([held] { (*held)(); });

@@ -1,6 +1,5 @@
 #include "backend/envelope.hpp"
 
-#include <cstdio>
 #include <array>
 #include <cstdlib>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "crypto/hkdf.hpp"
 #include "crypto/kyber.hpp"
 #include "crypto/random.hpp"
+#include "base/error_line.hpp"
 #include "base/utf8.hpp"
 #include "base/wipe.hpp"
 #include "wire/json_writer.hpp"
@@ -22,7 +22,7 @@ constexpr std::string_view kAeadInfo = "orbentis-pqc-v2-aead-key";
 // A broken key derivation is no answer the caller could act on; like a failing random source it
 // stops the program.
 [[noreturn]] void fatal(std::string_view message) {
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
+  write_error_line({message});
   std::abort();
 }
 

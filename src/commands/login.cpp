@@ -1,8 +1,7 @@
 #include "commands/login.hpp"
 
-#include <cstdio>
-
 #include "backend/session_slots.hpp"
+#include "base/error_line.hpp"
 #include "commands/service_access.hpp"
 #include "identity/auth_error.hpp"
 #include "identity/device_key_store.hpp"
@@ -32,10 +31,8 @@ app::CommandOutcome login(const app::AppHandle& app, const app::CommandArguments
   // that session, and they say so themselves.
   auto backend = accounting_client(app).backend_login(backend::Backend::Solvarin, username, password);
   if (!backend) {
-    const std::string line =
-        "Solvarin-Login (Auslagen/Bestellungen) fehlgeschlagen: " + identity::auth_error_debug(backend.error()) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
+    write_error_line(
+        {"Solvarin-Login (Auslagen/Bestellungen) fehlgeschlagen: ", identity::auth_error_debug(backend.error())});
   }
   return app::JsonText{wire::write_json(user)};
 }

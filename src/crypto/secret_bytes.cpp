@@ -3,10 +3,11 @@
 #include <openssl/crypto.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <new>
 #include <cstring>
 #include <utility>
+
+#include "base/error_line.hpp"
 
 namespace quorvel::crypto {
 
@@ -17,7 +18,7 @@ void wipe_secret(std::span<std::uint8_t> bytes) noexcept {
 void reserve_secret_memory() noexcept {
   // Mapped once, locked in memory where the limit allows, and left out of core dumps by OpenSSL.
   if (CRYPTO_secure_malloc_initialized() == 0 && CRYPTO_secure_malloc_init(kSecretMemorySize, 32) == 0) {
-    std::fprintf(stderr, "quorvel: no memory set apart for secrets; keys live on the ordinary heap\n");
+    write_error_line({"quorvel: no memory set apart for secrets; keys live on the ordinary heap"});
   }
 }
 

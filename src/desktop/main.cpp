@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/error_line.hpp"
 #include "crypto/secret_bytes.hpp"
 #include "desktop/run.hpp"
 #include "net/library_start.hpp"
@@ -10,7 +11,7 @@ int main() {
   quorvel::platform::keep_memory_private();
   quorvel::crypto::reserve_secret_memory();
   if (!quorvel::net::start_tls_libraries()) {
-    std::fputs("quorvel: libcurl/OpenSSL could not be set up\n", stderr);
+    quorvel::write_error_line({"quorvel: libcurl/OpenSSL could not be set up"});
     return 1;
   }
   const int code = quorvel::desktop::run();

@@ -2,8 +2,7 @@
 
 #include <glib.h>
 
-#include <iostream>
-
+#include "base/error_line.hpp"
 #include "desktop/page_request.hpp"
 #include "desktop/window_icon.hpp"
 
@@ -37,7 +36,7 @@ int run_window_program(const AppContext& context, Dispatcher dispatcher, const S
   };
   auto started = shell::Shell::start(std::move(options));
   if (!started) {
-    std::cerr << "Fehler beim Starten von Quorvel: " << started.error() << std::endl;
+    write_error_line({"Fehler beim Starten von Quorvel: ", started.error()});
     return 101;
   }
   // Never destroyed: workers may still emit while the process ends, and nothing of it needs
@@ -54,7 +53,7 @@ int run_window_program(const AppContext& context, Dispatcher dispatcher, const S
                                          .min_width = w.min_width,
                                          .min_height = w.min_height});
   if (!opened) {
-    std::cerr << "Failed to setup app: " << opened.error() << std::endl;
+    write_error_line({"Failed to setup app: ", opened.error()});
     return 101;
   }
   events.attach(&shell);

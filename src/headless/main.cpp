@@ -11,6 +11,7 @@
 
 #include "app/dispatcher.hpp"
 #include "app/settings.hpp"
+#include "base/error_line.hpp"
 #include "commands/registry.hpp"
 #include "crypto/secret_bytes.hpp"
 #include "headless/event_lines.hpp"
@@ -25,14 +26,14 @@ int main() {
   platform::keep_memory_private();
   crypto::reserve_secret_memory();
   if (!net::start_tls_libraries()) {
-    std::fprintf(stderr, "quorvel-headless: libcurl/OpenSSL could not be set up\n");
+    quorvel::write_error_line({"quorvel-headless: libcurl/OpenSSL could not be set up"});
     return 1;
   }
   // A reader that goes away must not kill us in the middle of an answer.
   std::signal(SIGPIPE, SIG_IGN);
 
   auto loaded = app::load_process_settings();
-  for (const auto& problem : app::settings_report(loaded)) std::fprintf(stderr, "quorvel-headless: %s\n", problem.c_str());
+  for (const auto& problem : app::settings_report(loaded)) quorvel::write_error_line({"quorvel-headless: ", problem});
 
   auto out = std::make_shared<headless::LineOutput>(stdout);
   app::AppHandle app(std::move(loaded.settings), std::make_shared<headless::EventLines>(out));

@@ -3,14 +3,15 @@
 #include <sys/prctl.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+
+#include "base/error_line.hpp"
 
 namespace quorvel::platform {
 
 void keep_memory_private() noexcept {
   if (prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) != 0) {
-    std::fprintf(stderr, "quorvel: cannot make the process non-dumpable: %s\n", std::strerror(errno));
+    write_error_line({"quorvel: cannot make the process non-dumpable: ", std::strerror(errno)});
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/error_line.hpp"
 #include "update/installer_folder.hpp"
 #include "update/installer_package.hpp"
 #include "update/installer_start.hpp"
@@ -32,7 +33,7 @@ CheckReport check_and_install(const UpdateCheckSettings& settings) {
 
 void update_check_task(const UpdateCheckSettings& settings) {
   const CheckReport report = check_and_install(settings);
-  if (!report.line.empty()) std::fprintf(stderr, "%s\n", report.line.c_str());
+  if (!report.line.empty()) write_error_line({report.line});
   if (report.outcome == CheckReport::Outcome::installer_started) {
     // The installer replaces this program: end at once, without waiting for the window or any task.
     std::fflush(nullptr);

@@ -16,12 +16,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/error_line.hpp"
 
 namespace fs = std::filesystem;
 
@@ -33,7 +34,7 @@ struct Input {
 };
 
 [[noreturn]] void fail(const std::string& message) {
-  std::cerr << "quorvel_embed: " << message << '\n';
+  quorvel::write_error_line({"quorvel_embed: ", message});
   std::exit(1);
 }
 
