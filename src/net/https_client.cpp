@@ -17,6 +17,7 @@
 #include "net/library_start.hpp"
 #include "net/media_type.hpp"
 #include "net/reply_limits.hpp"
+#include "net/token.hpp"
 #include "net/trust_anchors.hpp"
 
 namespace quorvel::net {
@@ -41,15 +42,6 @@ std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
   return s;
-}
-
-// A token of RFC 9110: visible characters without separators.
-bool is_header_name(std::string_view name) {
-  if (name.empty()) return false;
-  for (const unsigned char c : name) {
-    if (c <= 0x20 || c >= 0x7F || std::strchr("\"(),/:;<=>?@[\\]{}", c) != nullptr) return false;
-  }
-  return true;
 }
 
 // Visible characters, blanks and tabs, and bytes of UTF-8 text; no other control characters.
@@ -360,7 +352,7 @@ Result<ResponseHead, HttpError> HttpsClient::exchange(const Request& request,
   };
   for (const auto& hd : request.headers) {
     // A control character in a header could end it early and forge further headers.
-    if (!is_header_name(hd.name) || !is_header_value(hd.value)) {
+    if (!is_token(hd.name) || !is_header_value(hd.value)) {
       return Err{HttpError{HttpError::Stage::Send, false, "ungültiger Header: " + hd.name}};
     }
     if (starts_with_ci(hd.name, "content-type") && hd.name.size() == 12) has_content_type = true;

@@ -1,18 +1,14 @@
 #include "net/media_type.hpp"
 
-#include <cstring>
+#include "net/token.hpp"
 
 namespace quorvel::net {
 namespace {
 
-bool is_tchar(unsigned char c) {
-  return c > 0x20 && c < 0x7F && std::strchr("\"(),/:;<=>?@[\\]{}", c) == nullptr;
-}
-
 // Consumes a token; false when none stands at the front.
 bool take_token(std::string_view& rest) {
   std::size_t n = 0;
-  while (n < rest.size() && is_tchar(static_cast<unsigned char>(rest[n]))) ++n;
+  while (n < rest.size() && is_token_char(static_cast<unsigned char>(rest[n]))) ++n;
   rest.remove_prefix(n);
   return n > 0;
 }
