@@ -47,7 +47,7 @@ int run_program_window() {
   auto events = std::make_shared<desktop::ShellEventSink>();
   app::AppHandle app(app::Settings{}, events);
   const auto program = desktop::window_dispatcher(app::Dispatcher(app, commands::registry()));
-  desktop::Dispatcher dispatcher = [program](std::string command, app::InvokeArguments args, shell::Reply reply) {
+  desktop::Dispatcher dispatcher = [program](std::string command, wire::InvokeArguments args, shell::Reply reply) {
     if (command == "bench_painted") {
       std::printf("painted\n");
       std::fflush(stdout);
@@ -55,7 +55,7 @@ int run_program_window() {
       return true;
     }
     if (command == "bench_round_trips") {
-      const wire::Value a = app::arguments_value(args);
+      const wire::Value a = wire::arguments_value(args);
       const double calls = a.find("calls")->is_unsigned() ? static_cast<double>(a.find("calls")->as_unsigned()) : 1;
       const auto* ms = a.find("ms");
       const double total = ms->is_double() ? ms->as_double() : static_cast<double>(ms->as_unsigned());

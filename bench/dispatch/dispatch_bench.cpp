@@ -42,7 +42,7 @@ struct OneAnswer {
 
 void InlineCurrentUser(benchmark::State& state) {
   app::AppHandle app({}, nullptr);
-  app.auth_state().store(app::AuthSession{"anna", {"staff", "ops"}, "device", 0});
+  app.auth_state().store(identity::AuthSession{"anna", {"staff", "ops"}, "device", 0});
   app::Dispatcher dispatcher(app, commands::registry());
   OneAnswer answer;
   for (auto _ : state) {

@@ -120,7 +120,7 @@ void ListCommandAgainstService(benchmark::State& state) {
   const auto args = app::CommandArguments::read(wire::Value(wire::Object{{"archiviert", wire::Value(false)}}),
                                                 *app::find_command("bestellungen_list"));
   for (auto _ : state) {
-    auto answer = list.run(commands::AccountingAccess{s.client}, *args);
+    auto answer = list.run(accounting::AccountingAccess{s.client}, *args);
     if (!answer) state.SkipWithError(answer.error().c_str());
     benchmark::DoNotOptimize(answer);
   }

@@ -28,14 +28,14 @@ namespace {
 using namespace quorvel;
 
 // The page's arguments arrive as call arguments (read from JSON text), in-process ones as a value.
-std::string text_member(const app::InvokeArguments& args, std::string_view key) {
-  const wire::Value value = app::arguments_value(args);
+std::string text_member(const wire::InvokeArguments& args, std::string_view key) {
+  const wire::Value value = wire::arguments_value(args);
   const auto* member = value.find(key);
   return member && member->is_string() ? member->as_string() : std::string();
 }
 
-std::uint64_t count_member(const app::InvokeArguments& args, std::string_view key) {
-  const wire::Value value = app::arguments_value(args);
+std::uint64_t count_member(const wire::InvokeArguments& args, std::string_view key) {
+  const wire::Value value = wire::arguments_value(args);
   const auto* member = value.find(key);
   return member && member->is_unsigned() ? member->as_unsigned() : 0;
 }
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   auto events = std::make_shared<desktop::ShellEventSink>();
   app::AppHandle app(app::Settings{}, events);
   const auto program = desktop::window_dispatcher(app::Dispatcher(app, commands::registry()));
-  desktop::Dispatcher dispatcher = [&frames, &report_path, events, program](std::string command, app::InvokeArguments args,
+  desktop::Dispatcher dispatcher = [&frames, &report_path, events, program](std::string command, wire::InvokeArguments args,
                                                                shell::Reply reply) {
     if (command == "login") {
       reply({true, R"({"username":"bench","groups":[]})"});

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   auto events = std::make_shared<desktop::ShellEventSink>();
   app::AppHandle app(app::Settings{}, events);
   const auto program = desktop::window_dispatcher(app::Dispatcher(app, commands::registry()));
-  desktop::Dispatcher dispatcher = [&list, program](std::string command, app::InvokeArguments args,
+  desktop::Dispatcher dispatcher = [&list, program](std::string command, wire::InvokeArguments args,
                                                      shell::Reply reply) {
     if (command == "login") {
       reply({true, R"({"username":"bench","groups":[]})"});
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     } else if (command == "bestellungen_list") {
       reply({true, list});
     } else if (command == "bench_report") {
-      const wire::Value value = app::arguments_value(args);
+      const wire::Value value = wire::arguments_value(args);
       const auto* report = value.find("report");
       std::cout << (report && report->is_string() ? report->as_string() : std::string("{}")) << std::endl;
       std::fflush(nullptr);

@@ -21,9 +21,9 @@ int main() {
   auto events = std::make_shared<desktop::ShellEventSink>();
   app::AppHandle app(app::Settings{}, events);
   const auto program = desktop::window_dispatcher(app::Dispatcher(app, commands::registry()));
-  desktop::Dispatcher dispatcher = [program](std::string command, app::InvokeArguments args, shell::Reply reply) {
+  desktop::Dispatcher dispatcher = [program](std::string command, wire::InvokeArguments args, shell::Reply reply) {
     if (command == "particles_report") {
-      const wire::Value value = app::arguments_value(args);
+      const wire::Value value = wire::arguments_value(args);
       const auto* report = value.find("report");
       std::cout << "PARTICLES " << (report && report->is_string() ? report->as_string() : "{}") << std::endl;
       reply({true, "null"});

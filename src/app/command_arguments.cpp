@@ -24,7 +24,7 @@ Result<ArgumentValue> read_packed(std::vector<std::uint8_t>& bytes, std::string_
 
 }  // namespace
 
-Result<ArgumentValue> read_command_argument(InvokeArguments& arguments, std::string_view command,
+Result<ArgumentValue> read_command_argument(wire::InvokeArguments& arguments, std::string_view command,
                                             const ArgumentSpec& spec) {
   const wire::Value* json = std::get_if<wire::Value>(&arguments);
   if (auto* call = std::get_if<wire::CallArguments>(&arguments)) {
@@ -45,7 +45,7 @@ Result<ArgumentValue> read_command_argument(InvokeArguments& arguments, std::str
   return std::move(converted).value();
 }
 
-Result<CommandArguments> CommandArguments::read(InvokeArguments& arguments, const CommandSpec& command) {
+Result<CommandArguments> CommandArguments::read(wire::InvokeArguments& arguments, const CommandSpec& command) {
   CommandArguments read;
   read.values_.reserve(command.arguments.size());
   for (const auto& spec : command.arguments) {

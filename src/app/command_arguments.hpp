@@ -56,7 +56,7 @@ constexpr ArgumentType argument_type_of() {
 // Reads the argument `spec` of `command`. The error is the complete refusal text
 // ("invalid args `{}` for command `{}`: {}"). A packed byte array read as `bytes` is moved out of
 // `arguments`, never copied: it may be a whole file.
-Result<ArgumentValue> read_command_argument(InvokeArguments& arguments, std::string_view command,
+Result<ArgumentValue> read_command_argument(wire::InvokeArguments& arguments, std::string_view command,
                                             const ArgumentSpec& spec);
 
 class CommandArguments {
@@ -68,8 +68,8 @@ class CommandArguments {
 
   // All arguments of `command`, or the refusal text of the first that cannot be read. Packed byte
   // arrays are moved out of `arguments`.
-  static Result<CommandArguments> read(InvokeArguments& arguments, const CommandSpec& command);
-  static Result<CommandArguments> read(InvokeArguments&& arguments, const CommandSpec& command) {
+  static Result<CommandArguments> read(wire::InvokeArguments& arguments, const CommandSpec& command);
+  static Result<CommandArguments> read(wire::InvokeArguments&& arguments, const CommandSpec& command) {
     return read(arguments, command);
   }
 

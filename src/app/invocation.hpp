@@ -3,14 +3,10 @@
 // A front end turns each call of the page into an Invocation; the dispatcher answers it exactly
 // once through `respond`, which may be called from any thread.
 
-#include <cstdint>
 #include <functional>
 #include <string>
-#include <variant>
-#include <vector>
 
 #include "wire/call_arguments.hpp"
-#include "wire/value.hpp"
 
 namespace quorvel::app {
 
@@ -25,21 +21,9 @@ struct Reply {
 
 using Responder = std::function<void(Reply)>;
 
-// The page sends its arguments as a JSON object: the front ends read its text as CallArguments
-// (byte arrays packed), in-process callers may hand a free value. A raw byte payload is possible
-// in the shell's protocol and refused by every command that reads a key.
-using InvokeArguments = std::variant<wire::Value, std::vector<std::uint8_t>, wire::CallArguments>;
-
-// The JSON arguments as one free value (packed byte arrays unpacked), or null for a raw payload.
-inline wire::Value arguments_value(const InvokeArguments& arguments) {
-  if (const auto* value = std::get_if<wire::Value>(&arguments)) return *value;
-  if (const auto* call = std::get_if<wire::CallArguments>(&arguments)) return wire::unpacked_value(*call);
-  return wire::Value();
-}
-
 struct Invocation {
   std::string command;
-  InvokeArguments arguments;
+  wire::InvokeArguments arguments;
   Responder respond;
 };
 

@@ -160,6 +160,12 @@ std::string not_set_text(std::string_view name) {
   return std::string(name) + " ist nicht gesetzt (Umgebung oder settings.conf)";
 }
 
+identity::IdentityConfig identity_config(const Settings& settings) {
+  const auto unset = unset_settings(settings, kIdentitySettings);
+  return {settings.miravex_url, settings.miravex_addr, settings.miravex_port, std::string(settings.app_key.reveal()),
+          settings.extra_ca, unset.empty() ? std::string() : not_set_text(unset.front())};
+}
+
 LoadedSettings load_process_settings() {
   const auto env = platform::process_environment();
   const auto folder = platform::config_folder(env);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/secret_text.hpp"
+#include "identity/identity_client.hpp"
 #include "platform/environment.hpp"
 
 namespace quorvel::app {
@@ -67,5 +68,9 @@ std::vector<std::string> settings_report(const LoadedSettings& loaded);
 // What a command that needs the setting `name` says when it has no value, e.g.
 // "QUORVEL_MIRAVEX_ADDR ist nicht gesetzt (Umgebung oder settings.conf)". Names, never values.
 std::string not_set_text(std::string_view name);
+
+// What the identity clients need of the settings; unusable, naming the first identity setting
+// without a value, when one has none.
+identity::IdentityConfig identity_config(const Settings& settings);
 
 }  // namespace quorvel::app

@@ -1,8 +1,9 @@
 #include "commands/login.hpp"
 
+#include "accounting/service_client.hpp"
+#include "app/settings.hpp"
 #include "backend/session_slots.hpp"
 #include "base/error_line.hpp"
-#include "commands/service_access.hpp"
 #include "identity/auth_error.hpp"
 #include "identity/device_key_store.hpp"
 #include "identity/identity_login.hpp"
@@ -15,7 +16,7 @@ app::CommandOutcome login(const app::AppHandle& app, const app::CommandArguments
   const std::string& username = args.text("username");
   const std::string& password = args.text("password");
 
-  const auto config = identity_config(app);
+  const auto config = app::identity_config(app.settings());
   auto client = identity::identity_client(config);
   if (!client) return Err{identity::auth_error_text(client.error())};
   platform::SecretServiceEntry entry(identity::kDeviceKeyService, identity::kDeviceKeyAccount);
@@ -29,7 +30,7 @@ app::CommandOutcome login(const app::AppHandle& app, const app::CommandArguments
   // The accounting service gets the credentials as typed, not the name the identity server
   // confirmed. Its failure leaves the sign-in standing: only the order and expense commands need
   // that session, and they say so themselves.
-  auto backend = accounting_client(app).backend_login(backend::Backend::Solvarin, username, password);
+  auto backend = accounting::accounting_client(app).backend_login(backend::Backend::Solvarin, username, password);
   if (!backend) {
     write_error_line(
         {"Solvarin-Login (Auslagen/Bestellungen) fehlgeschlagen: ", identity::auth_error_debug(backend.error())});
@@ -41,7 +42,7 @@ app::CommandOutcome logout(const app::AppHandle& app, const app::CommandArgument
   if (app.auth_state().take()) {
     // The record is only forgotten when the identity side is usable at all; otherwise nothing
     // beyond the session has changed and the error says why.
-    auto client = identity::identity_client(identity_config(app));
+    auto client = identity::identity_client(app::identity_config(app.settings()));
     if (!client) return Err{identity::auth_error_text(client.error())};
     (void)identity::forget_device_key();
   }

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "desktop/served_policy.hpp"
-#include "shell/origin.hpp"
+#include "shell_call/origin.hpp"
 
 namespace quorvel::desktop {
 namespace {

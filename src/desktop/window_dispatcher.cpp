@@ -3,7 +3,7 @@
 namespace quorvel::desktop {
 
 Dispatcher window_dispatcher(app::Dispatcher dispatcher) {
-  return [dispatcher = std::move(dispatcher)](std::string command, app::InvokeArguments arguments,
+  return [dispatcher = std::move(dispatcher)](std::string command, wire::InvokeArguments arguments,
                                               shell::Reply reply) {
     return dispatcher.invoke_handler(app::Invocation{
         .command = std::move(command),

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "commands/envelope_command.hpp"
+#include "accounting/envelope_command.hpp"
 #include "expenses/calls.hpp"
 #include "expenses/records.hpp"
 #include "wire/json_writer.hpp"
@@ -10,8 +10,8 @@
 namespace quorvel::expenses {
 namespace {
 
-using commands::AccountingAccess;
-using commands::envelope_command;
+using accounting::AccountingAccess;
+using accounting::envelope_command;
 using Answer = Result<app::JsonText, AuthError>;
 
 // auslagen_upload: the new receipt's id, as a number.
@@ -49,9 +49,9 @@ Answer download_month(const AccountingAccess& access, const app::CommandArgument
 
 }  // namespace
 
-std::vector<commands::AccountingCommand> expense_commands() {
-  using commands::drop_reply;
-  using commands::EmptyRequest;
+std::vector<accounting::AccountingCommand> expense_commands() {
+  using accounting::drop_reply;
+  using accounting::EmptyRequest;
   return {
       // The page gets the history's entries alone, a JSON array.
       envelope_command<EmptyRequest, HistResp>("auslagen_historie", "/api/auslagen/historie", &HistResp::entries),

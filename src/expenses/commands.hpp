@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "commands/accounting_command.hpp"
+#include "accounting/accounting_command.hpp"
 
 namespace quorvel::expenses {
 
-std::vector<commands::AccountingCommand> expense_commands();
+std::vector<accounting::AccountingCommand> expense_commands();
 
 }  // namespace quorvel::expenses

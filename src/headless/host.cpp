@@ -116,8 +116,8 @@ void Host::handle_line(std::string_view line) noexcept {
     auto& request = parsed->members;
     auto cmd = request.find("cmd");
     if (cmd == request.end() || !cmd->second.is_string()) return answer(id_json, protocol_error("\"cmd\" must be a text"));
-    app::InvokeArguments arguments = parsed->args ? app::InvokeArguments(std::move(*parsed->args))
-                                                  : app::InvokeArguments(wire::Value(wire::Object{}));
+    wire::InvokeArguments arguments = parsed->args ? wire::InvokeArguments(std::move(*parsed->args))
+                                                  : wire::InvokeArguments(wire::Value(wire::Object{}));
 
     app::Invocation invocation{
         cmd->second.as_string(), std::move(arguments),

@@ -33,7 +33,7 @@ std::optional<DeviceKey> derive_device_key(const crypto::mlkem768::SecretKey& de
   return DeviceKey(std::span<const std::uint8_t, 32>(okm->data(), DeviceKey::size()));
 }
 
-Result<app::AuthSession, AuthError> identity_login(const net::HttpsClient& client, const IdentityConfig& config,
+Result<AuthSession, AuthError> identity_login(const net::HttpsClient& client, const IdentityConfig& config,
                                                    DeviceKeyStore& store, const std::string& user,
                                                    const std::string& password) {
   const auto keys = crypto::mlkem768::generate_keypair();
@@ -71,7 +71,7 @@ Result<app::AuthSession, AuthError> identity_login(const net::HttpsClient& clien
   wipe_text(record.k_dev_b64);
   if (!saved) return Err{AuthError::unexpected(saved.error())};
 
-  return app::AuthSession{std::move(answer->user), std::move(answer->groups), std::move(answer->device_id),
+  return AuthSession{std::move(answer->user), std::move(answer->groups), std::move(answer->device_id),
                           answer->expires};
 }
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/auth_state.hpp"
 #include "base/result.hpp"
 #include "crypto/ml_kem.hpp"
 #include "crypto/secret_array.hpp"
 #include "identity/auth_error.hpp"
+#include "identity/auth_session.hpp"
 #include "identity/device_key_store.hpp"
 #include "identity/identity_client.hpp"
 #include "net/https_client.hpp"
@@ -30,7 +30,7 @@ std::optional<DeviceKey> derive_device_key(const crypto::mlkem768::SecretKey& de
 
 // `client` comes from identity_client(config). The record goes into `store`; a success means
 // it is there. On any failure the store is untouched unless the failure was the store's own.
-Result<app::AuthSession, AuthError> identity_login(const net::HttpsClient& client, const IdentityConfig& config,
+Result<AuthSession, AuthError> identity_login(const net::HttpsClient& client, const IdentityConfig& config,
                                                    DeviceKeyStore& store, const std::string& user,
                                                    const std::string& password);
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "backend/downloads.hpp"
-#include "commands/envelope_command.hpp"
+#include "accounting/envelope_command.hpp"
 #include "orders/order_calls.hpp"
 #include "orders/order_replies.hpp"
 #include "orders/order_requests.hpp"
@@ -12,8 +12,8 @@
 namespace quorvel::orders {
 namespace {
 
-using commands::AccountingAccess;
-using commands::envelope_command;
+using accounting::AccountingAccess;
+using accounting::envelope_command;
 using identity::AuthError;
 
 std::string below_orders(std::string_view suffix) { return std::string(kOrdersPath) + std::string(suffix); }
@@ -34,7 +34,7 @@ Result<app::JsonText, AuthError> save_document(const AccountingAccess& access, c
 
 // Name, request record, path below the orders path, reply record (and the one list of it that the
 // page receives, where it receives only that).
-std::vector<commands::AccountingCommand> order_commands() {
+std::vector<accounting::AccountingCommand> order_commands() {
   return {
       envelope_command<ListReq, ListResp>("bestellungen_list", below_orders("/list"), &ListResp::bestellungen),
       envelope_command<CreateReq, MutResp>("bestellungen_create", below_orders("/create")),

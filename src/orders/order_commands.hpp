@@ -6,10 +6,10 @@
 
 #include <vector>
 
-#include "commands/accounting_command.hpp"
+#include "accounting/accounting_command.hpp"
 
 namespace quorvel::orders {
 
-std::vector<commands::AccountingCommand> order_commands();
+std::vector<accounting::AccountingCommand> order_commands();
 
 }  // namespace quorvel::orders

@@ -14,7 +14,7 @@ using JsRef = std::unique_ptr<JSCValue, GUnref>;
 
 }  // namespace
 
-Result<app::InvokeArguments> bytes_from_js(JSCValue* value) {
+Result<wire::InvokeArguments> bytes_from_js(JSCValue* value) {
   if (!jsc_value_is_array(value)) return Err{std::string("bytes must be an array")};
   JsRef length(jsc_value_object_get_property(value, "length"));
   const double n = jsc_value_to_double(length.get());
@@ -26,7 +26,7 @@ Result<app::InvokeArguments> bytes_from_js(JSCValue* value) {
     if (!(d >= 0 && d <= 255 && d == std::trunc(d))) return Err{std::string("bytes must be integers from 0 to 255")};
     bytes.push_back(static_cast<std::uint8_t>(d));
   }
-  Result<app::InvokeArguments> out(app::InvokeArguments{});
+  Result<wire::InvokeArguments> out(wire::InvokeArguments{});
   *out = std::move(bytes);
   return out;
 }

@@ -4,12 +4,12 @@
 
 #include <jsc/jsc.h>
 
-#include "app/invocation.hpp"
 #include "base/result.hpp"
+#include "wire/call_arguments.hpp"
 
 namespace quorvel::shell {
 
 // A raw byte payload, sent by the page object as an array of byte values.
-Result<app::InvokeArguments> bytes_from_js(JSCValue* value);
+Result<wire::InvokeArguments> bytes_from_js(JSCValue* value);
 
 }  // namespace quorvel::shell

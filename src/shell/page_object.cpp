@@ -1,6 +1,6 @@
 #include "shell/page_object.hpp"
 
-#include "shell/call.hpp"
+#include "shell_call/call.hpp"
 
 namespace quorvel::shell {
 namespace {

@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "shell/dispatch.hpp"
-#include "shell/origin.hpp"
 #include "shell/web_window.hpp"
+#include "shell_call/origin.hpp"
 
 namespace quorvel::shell {
 

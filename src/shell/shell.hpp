@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/result.hpp"
-#include "shell/call.hpp"
+#include "shell_call/call.hpp"
 
 namespace quorvel::shell {
 

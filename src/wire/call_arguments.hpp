@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "base/result.hpp"
@@ -32,6 +33,18 @@ struct CallArguments {
 // The arguments as one free value, the packed members unpacked: for hosts that look at the JSON
 // itself (tests, tools); the commands read the packed form.
 Value unpacked_value(const CallArguments& arguments);
+
+// The arguments of a call in whichever form its front end has them: the page's JSON object read as
+// CallArguments (byte arrays packed), a free value from an in-process caller, or a raw byte payload,
+// which the shell's protocol allows and every command that reads a key refuses.
+using InvokeArguments = std::variant<Value, std::vector<std::uint8_t>, CallArguments>;
+
+// The arguments as one free value (packed byte arrays unpacked), or null for a raw payload.
+inline Value arguments_value(const InvokeArguments& arguments) {
+  if (const auto* value = std::get_if<Value>(&arguments)) return *value;
+  if (const auto* call = std::get_if<CallArguments>(&arguments)) return unpacked_value(*call);
+  return Value();
+}
 
 // The whole text as the arguments of one call; the error text ends with " at line {} column {}".
 Result<CallArguments> parse_call_arguments(std::string_view text, Input input = Input::bytes);

@@ -108,7 +108,7 @@ struct Probe {
 
 struct Refusal {
   std::string command;
-  InvokeArguments arguments;
+  wire::InvokeArguments arguments;
   std::string text;
 };
 

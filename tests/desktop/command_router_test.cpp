@@ -20,7 +20,7 @@ TEST(CommandRouter, EveryCallIsAnsweredOnceByTheRightPart) {
   const auto tables = build_access_tables();
   // A stand-in for the program's dispatcher: knows "current_user" and "login".
   std::vector<std::string> dispatched;
-  const Dispatcher dispatcher = [&](std::string command, app::InvokeArguments, shell::Reply reply) {
+  const Dispatcher dispatcher = [&](std::string command, wire::InvokeArguments, shell::Reply reply) {
     dispatched.push_back(command);
     if (command == "current_user") {
       reply({true, "null"});

@@ -23,8 +23,8 @@ namespace {
 
 using namespace quorvel;
 
-std::string text_member(const app::InvokeArguments& args, std::string_view key) {
-  const auto value = app::arguments_value(args);
+std::string text_member(const wire::InvokeArguments& args, std::string_view key) {
+  const auto value = wire::arguments_value(args);
   const auto* member = value.find(key);
   return member && member->is_string() ? member->as_string() : std::string();
 }
@@ -35,13 +35,13 @@ int main() {
   auto events = std::make_shared<desktop::ShellEventSink>();
   app::AppHandle app(app::Settings{}, events);
   const auto program = desktop::window_dispatcher(app::Dispatcher(app, commands::registry()));
-  desktop::Dispatcher dispatcher = [&events, program](std::string command, app::InvokeArguments args,
+  desktop::Dispatcher dispatcher = [&events, program](std::string command, wire::InvokeArguments args,
                                                       shell::Reply reply) {
     if (command == "smoke_echo") {
       if (const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&args)) {
         reply({true, "{\"bytes\":" + std::to_string(bytes->size()) + "}"});
       } else {
-        reply({true, wire::write_value(app::arguments_value(args))});
+        reply({true, wire::write_value(wire::arguments_value(args))});
       }
     } else if (command == "smoke_answer") {
       // Answers with the text it is given as it is, valid JSON or not; "\xff" stands for a byte
@@ -56,7 +56,7 @@ int main() {
       reply({true, "null"});
     } else if (command == "smoke_later") {
       // Answers from a worker after a while: the page may have gone or navigated by then.
-      const auto value = app::arguments_value(args);
+      const auto value = wire::arguments_value(args);
       const auto* ms = value.find("ms");
       const auto delay = std::chrono::milliseconds(ms && ms->is_unsigned() ? ms->as_unsigned() : 0);
       std::thread([events, reply = std::move(reply), delay] {

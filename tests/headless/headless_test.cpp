@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "headless/process.hpp"
-#include "support/temp_folder.hpp"
+#include "process.hpp"
+#include "temp_folder.hpp"
 
 namespace quorvel {
 namespace {

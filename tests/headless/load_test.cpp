@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "app/runtime.hpp"
-#include "headless/process.hpp"
+#include "process.hpp"
 
 namespace quorvel {
 namespace {

@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "headless/process.hpp"
+#include "process.hpp"
 
 namespace quorvel {
 namespace {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/piped_process.hpp"
+#include "piped_process.hpp"
 
 namespace quorvel::testing {
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <sstream>
 
-#include "headless/process.hpp"
+#include "process.hpp"
 #include "wire/value_reader.hpp"
 
 namespace quorvel {

@@ -27,7 +27,7 @@ class IdentityLoginTest : public ::testing::Test {
     config_.port = peer_->port();
   }
 
-  Result<app::AuthSession, AuthError> login(const std::string& user = "anna", const std::string& password = "Geheim-123") {
+  Result<AuthSession, AuthError> login(const std::string& user = "anna", const std::string& password = "Geheim-123") {
     auto client = identity_client(config_);
     if (!client) return Err{client.error()};
     return identity_login(*client, config_, store_, user, password);

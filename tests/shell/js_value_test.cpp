@@ -14,7 +14,7 @@ class JsValues : public testing::Test {
   void SetUp() override { context_ = jsc_context_new(); }
   void TearDown() override { g_object_unref(context_); }
 
-  Result<app::InvokeArguments> read_bytes(const char* script) {
+  Result<wire::InvokeArguments> read_bytes(const char* script) {
     JSCValue* v = jsc_context_evaluate(context_, script, -1);
     auto r = bytes_from_js(v);
     g_object_unref(v);

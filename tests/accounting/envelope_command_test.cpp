@@ -8,13 +8,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "commands/envelope_command.hpp"
+#include "accounting/envelope_command.hpp"
 #include "expenses/records.hpp"
 #include "orders/order_replies.hpp"
 #include "orders/order_requests.hpp"
 #include "wire/record_io.hpp"
 
-namespace quorvel::commands {
+namespace quorvel::accounting {
 namespace {
 
 // Two records that no real command has: the members of bestellungen_status out of order, and the
@@ -29,28 +29,28 @@ struct SignedYearMonth {
 };
 
 }  // namespace
-}  // namespace quorvel::commands
+}  // namespace quorvel::accounting
 
 namespace quorvel::wire {
 
 template <>
-struct Wire<commands::StatusThenId> {
-  using R = commands::StatusThenId;
+struct Wire<accounting::StatusThenId> {
+  using R = accounting::StatusThenId;
   static constexpr std::string_view name = "StatusThenId";
   static constexpr auto members = std::tuple{member("status", &R::status), member("id", &R::id)};
 };
 template <>
-struct Wire<commands::SignedYearMonth> {
-  using R = commands::SignedYearMonth;
+struct Wire<accounting::SignedYearMonth> {
+  using R = accounting::SignedYearMonth;
   static constexpr std::string_view name = "SignedYearMonth";
   static constexpr auto members = std::tuple{member("jahr", &R::jahr), member("monat", &R::monat)};
 };
-QUORVEL_WIRE_RECORD(commands::StatusThenId);
-QUORVEL_WIRE_RECORD(commands::SignedYearMonth);
+QUORVEL_WIRE_RECORD(accounting::StatusThenId);
+QUORVEL_WIRE_RECORD(accounting::SignedYearMonth);
 
 }  // namespace quorvel::wire
 
-namespace quorvel::commands {
+namespace quorvel::accounting {
 namespace {
 
 using namespace orders;
@@ -108,4 +108,4 @@ TEST(EnvelopeCommandRows, ACommandWithoutArgumentsSealsTheEmptyObject) {
 }
 
 }  // namespace
-}  // namespace quorvel::commands
+}  // namespace quorvel::accounting

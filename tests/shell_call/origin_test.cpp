@@ -1,4 +1,4 @@
-#include "shell/origin.hpp"
+#include "shell_call/origin.hpp"
 
 #include <gtest/gtest.h>
 

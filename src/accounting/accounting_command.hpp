@@ -20,7 +20,7 @@
 #include "identity/auth_error.hpp"
 #include "platform/environment.hpp"
 
-namespace quorvel::commands {
+namespace quorvel::accounting {
 
 // What an accounting command reaches: the service, and the environment that names the Downloads
 // folder.
@@ -44,4 +44,4 @@ struct AccountingCommand {
 // Registers each row, over the accounting client that the settings name at the time of the call.
 void add_accounting_commands(app::CommandRegistry& registry, std::vector<AccountingCommand> rows);
 
-}  // namespace quorvel::commands
+}  // namespace quorvel::accounting

@@ -1,8 +1,8 @@
-#include "commands/accounting_command.hpp"
+#include "accounting/accounting_command.hpp"
 
-#include "commands/service_access.hpp"
+#include "accounting/service_client.hpp"
 
-namespace quorvel::commands {
+namespace quorvel::accounting {
 
 app::CommandOutcome AccountingCommand::run(const AccountingAccess& access, const app::CommandArguments& args) const {
   if (!access.client.ensure_session(backend::Backend::Solvarin)) {
@@ -23,4 +23,4 @@ void add_accounting_commands(app::CommandRegistry& registry, std::vector<Account
   }
 }
 
-}  // namespace quorvel::commands
+}  // namespace quorvel::accounting

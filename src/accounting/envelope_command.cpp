@@ -1,4 +1,4 @@
-#include "commands/envelope_command.hpp"
+#include "accounting/envelope_command.hpp"
 
 #include <cctype>
 #include <stdexcept>
@@ -9,11 +9,11 @@
 namespace quorvel::wire {
 
 // Only ever written, never read.
-template void append_json<commands::EmptyRequest>(std::string&, const commands::EmptyRequest&);
+template void append_json<accounting::EmptyRequest>(std::string&, const accounting::EmptyRequest&);
 
 }  // namespace quorvel::wire
 
-namespace quorvel::commands::detail {
+namespace quorvel::accounting::detail {
 
 std::string argument_key(std::string_view member_key) {
   std::string key;
@@ -45,4 +45,4 @@ std::vector<std::string> argument_keys(std::string_view command, const std::vect
   return keys;
 }
 
-}  // namespace quorvel::commands::detail
+}  // namespace quorvel::accounting::detail

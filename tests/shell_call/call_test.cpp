@@ -1,4 +1,4 @@
-#include "shell/call.hpp"
+#include "shell_call/call.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,14 +6,14 @@
 #include <string>
 #include <string_view>
 
-#include "app/invocation.hpp"
+#include "wire/call_arguments.hpp"
 #include "wire/json_writer.hpp"
 
 namespace quorvel::shell {
 
 struct Call {
   std::string command;
-  app::InvokeArguments arguments;
+  wire::InvokeArguments arguments;
   // True only for the top frame of a page of the application's own origin, in which the shell
   // installed its page object; anything else may not run our commands.
   bool own_page = false;

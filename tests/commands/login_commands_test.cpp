@@ -24,7 +24,7 @@ using backend::Backend;
 using backend::session_slots;
 
 app::CommandArguments arguments(std::string_view command, wire::Value args) {
-  auto read = app::CommandArguments::read(app::InvokeArguments(std::move(args)), *app::find_command(command));
+  auto read = app::CommandArguments::read(wire::InvokeArguments(std::move(args)), *app::find_command(command));
   if (!read) throw std::runtime_error(read.error());
   return std::move(read).value();
 }

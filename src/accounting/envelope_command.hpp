@@ -22,12 +22,12 @@
 #include <vector>
 
 #include "app/command_arguments.hpp"
-#include "commands/accounting_command.hpp"
+#include "accounting/accounting_command.hpp"
 #include "wire/record.hpp"
 #include "wire/value.hpp"
 #include "wire/value_reader.hpp"
 
-namespace quorvel::commands {
+namespace quorvel::accounting {
 
 // The request of a command without arguments: the empty object "{}".
 struct EmptyRequest {};
@@ -37,19 +37,19 @@ struct EmptyRequest {};
 struct DropReply {};
 inline constexpr DropReply drop_reply{};
 
-}  // namespace quorvel::commands
+}  // namespace quorvel::accounting
 
 namespace quorvel::wire {
 
 template <>
-struct Wire<commands::EmptyRequest> {
+struct Wire<accounting::EmptyRequest> {
   static constexpr std::string_view name = "EmptyRequest";
   static constexpr auto members = std::tuple<>{};
 };
 
 }  // namespace quorvel::wire
 
-namespace quorvel::commands {
+namespace quorvel::accounting {
 namespace detail {
 
 // The argument key of a request member: snake_case to camelCase.
@@ -131,4 +131,4 @@ AccountingCommand envelope_command(std::string_view name, std::string path, Drop
                                                              [](const wire::Value&) { return app::json_null(); });
 }
 
-}  // namespace quorvel::commands
+}  // namespace quorvel::accounting
