@@ -55,14 +55,13 @@ BENCHMARK(InlineCurrentUser);
 // A task command that does nothing: what the pool hand-over and argument reading cost.
 void TaskRoundTrip(benchmark::State& state) {
   app::CommandRegistry registry;
-  registry.add("bestellungen_list", [](const app::AppHandle&, const app::CommandArguments&) -> app::CommandOutcome {
-    return app::json_null();
-  });
+  registry.add({"list_orders", {{"archived", app::ArgumentType::boolean}},
+                [](const app::AppHandle&, const app::CommandArguments&) -> app::CommandOutcome { return app::json_null(); }});
   app::Dispatcher dispatcher(app::AppHandle({}, nullptr), std::move(registry));
   OneAnswer answer;
   for (auto _ : state) {
     dispatcher.invoke_handler(
-        app::Invocation{"bestellungen_list", wire::Object{{"archiviert", true}}, answer.responder()});
+        app::Invocation{"list_orders", wire::Object{{"archived", true}}, answer.responder()});
     answer.wait();
   }
   // Calls one after another should not need more than a couple of workers.

@@ -116,9 +116,9 @@ void ListCommandAgainstService(benchmark::State& state) {
   auto& s = service();
   const auto rows = orders::order_commands();
   const auto& list = *std::find_if(rows.begin(), rows.end(), [](const auto& row) { return row.name == "bestellungen_list"; });
-  // The dispatcher reads the arguments by the command table.
+  // The dispatcher reads the arguments by the row.
   const auto args = app::CommandArguments::read(wire::Value(wire::Object{{"archiviert", wire::Value(false)}}),
-                                                *app::find_command("bestellungen_list"));
+                                                list.name, list.arguments);
   for (auto _ : state) {
     auto answer = list.run(accounting::AccountingAccess{s.client}, *args);
     if (!answer) state.SkipWithError(answer.error().c_str());

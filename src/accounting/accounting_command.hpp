@@ -1,11 +1,11 @@
 #pragma once
 // The commands of the accounting service Solvarin: every order and expense command. Each is a row
-// of a name and a call; running it confirms the Solvarin session first (after at most one silent
-// log-in, else Forbidden before anything else is sent), then runs the call, and an AuthError
-// becomes the page's error text. Arguments are read (by the command table) before the row runs,
-// so a refused argument reaches neither the session check nor the service.
+// of a name, the arguments it reads and a call; running it confirms the Solvarin session first
+// (after at most one silent log-in, else Forbidden before anything else is sent), then runs the
+// call, and an AuthError becomes the page's error text. Arguments are read (by the row's specs)
+// before the row runs, so a refused argument reaches neither the session check nor the service.
 //
-//   {"auslagen_delete", [](const AccountingAccess& access, const app::CommandArguments& args) { … }}
+//   {"auslagen_delete", {{"belegId", app::ArgumentType::u64}}, delete_beleg}
 //
 // Rows of one shape (a sealed request record, one reply record) are made by envelope_command().
 
@@ -35,13 +35,15 @@ using AccountingCall =
 
 struct AccountingCommand {
   std::string_view name;
+  std::vector<app::ArgumentSpec> arguments;  // in reading order
   AccountingCall call;
 
   // The session check, then the call.
   app::CommandOutcome run(const AccountingAccess& access, const app::CommandArguments& args) const;
 };
 
-// Registers each row, over the accounting client that the settings name at the time of the call.
-void add_accounting_commands(app::CommandRegistry& registry, std::vector<AccountingCommand> rows);
+// The registry's rows of `commands`, each over the accounting client that the settings name at the
+// time of the call.
+std::vector<app::CommandRow> command_rows(std::vector<AccountingCommand> commands);
 
 }  // namespace quorvel::accounting

@@ -1,9 +1,7 @@
 #include "accounting/envelope_command.hpp"
 
 #include <cctype>
-#include <stdexcept>
 
-#include "app/command_table.hpp"
 #include "wire/record_io.hpp"
 
 namespace quorvel::wire {
@@ -27,22 +25,6 @@ std::string argument_key(std::string_view member_key) {
     upper = false;
   }
   return key;
-}
-
-std::vector<std::string> argument_keys(std::string_view command, const std::vector<std::string_view>& member_keys,
-                                       const std::vector<app::ArgumentType>& member_types) {
-  const auto* spec = app::find_command(command);
-  if (spec == nullptr) throw std::logic_error("no command `" + std::string(command) + "` in the command table");
-  std::vector<std::string> keys;
-  for (const auto member : member_keys) keys.push_back(argument_key(member));
-  bool same = spec->arguments.size() == keys.size();
-  for (std::size_t i = 0; same && i < keys.size(); ++i) {
-    same = spec->arguments[i].key == keys[i] && spec->arguments[i].type == member_types[i];
-  }
-  if (!same) {
-    throw std::logic_error("the request record of `" + std::string(command) + "` does not match its arguments");
-  }
-  return keys;
 }
 
 }  // namespace quorvel::accounting::detail

@@ -7,12 +7,11 @@
 //   envelope_command<EmptyRequest, HistResp>("auslagen_historie", "/api/auslagen/historie", &HistResp::entries)
 //   envelope_command<KopfReq>("auslagen_kopf", "/api/auslagen/kopf", drop_reply)
 //
-// Each member of the request record carries the argument of the same name in camelCase (`pos_id`
-// the argument `posId`); a row whose record does not match its command's arguments in the command
-// table, key for key and type for type, is a programming error (std::logic_error) when it is made,
-// that is when the registry is built. The row runs as every accounting command does (session
-// check first); after a 401 the same sealed bytes go once more, and a reply that does not open or
-// read rejects the call with the parser's text.
+// The request record is the row's argument table: each member is read from the argument of the same
+// name in camelCase (`pos_id` the argument `posId`), as the member's type, in the members' order.
+// The row runs as every accounting command does (session check first); after a 401 the same sealed
+// bytes go once more, and a reply that does not open or read rejects the call with the parser's
+// text.
 
 #include <string>
 #include <string_view>
@@ -55,22 +54,18 @@ namespace detail {
 // The argument key of a request member: snake_case to camelCase.
 std::string argument_key(std::string_view member_key);
 
-// Checks the row against the command table; answers the argument keys in member order.
-std::vector<std::string> argument_keys(std::string_view command, const std::vector<std::string_view>& member_keys,
-                                       const std::vector<app::ArgumentType>& member_types);
-
+// The arguments that fill a request record: one per member, in the members' order.
 template <class Request>
-std::vector<std::string> request_argument_keys(std::string_view command) {
-  std::vector<std::string_view> keys;
-  std::vector<app::ArgumentType> types;
+std::vector<app::ArgumentSpec> request_arguments() {
+  std::vector<app::ArgumentSpec> arguments;
   std::apply(
       [&](const auto&... m) {
-        ((keys.push_back(m.key),
-          types.push_back(app::argument_type_of<std::remove_cvref_t<decltype(std::declval<Request>().*(m.field))>>())),
+        (arguments.push_back(
+             app::argument<std::remove_cvref_t<decltype(std::declval<Request>().*(m.field))>>(argument_key(m.key))),
          ...);
       },
       wire::Wire<Request>::members);
-  return argument_keys(command, keys, types);
+  return arguments;
 }
 
 template <class Request>
@@ -96,7 +91,10 @@ Result<Reply> read_reply(std::string_view text) {
 
 template <class Request, class Reply, class Answer>
 AccountingCommand make_envelope_command(std::string_view name, std::string path, Answer answer) {
-  auto call = [keys = request_argument_keys<Request>(name), path = std::move(path), answer](
+  auto arguments = request_arguments<Request>();
+  std::vector<std::string> keys;
+  for (const auto& argument : arguments) keys.push_back(argument.key);
+  auto call = [keys = std::move(keys), path = std::move(path), answer](
                   const AccountingAccess& access,
                   const app::CommandArguments& args) -> Result<app::JsonText, identity::AuthError> {
     auto reply = access.client.post_encrypted<Reply>(backend::Backend::Solvarin, path,
@@ -105,7 +103,7 @@ AccountingCommand make_envelope_command(std::string_view name, std::string path,
     if (!reply) return Err{std::move(reply).error()};
     return answer(*reply);
   };
-  return {name, std::move(call)};
+  return {name, std::move(arguments), std::move(call)};
 }
 
 }  // namespace detail

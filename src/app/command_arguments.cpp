@@ -15,9 +15,9 @@ Result<ArgumentValue> read_packed(std::vector<std::uint8_t>& bytes, std::string_
   if (spec.type == ArgumentType::bytes) return ArgumentValue(std::move(bytes));
   wire::CallArguments alone;
   alone.value = wire::Object{};
-  alone.byte_arrays.emplace_back(std::string(spec.key), bytes);
+  alone.byte_arrays.emplace_back(spec.key, bytes);
   const wire::Value unpacked = wire::unpacked_value(alone);
-  auto converted = convert_argument(*unpacked.find(spec.key), spec.type);
+  auto converted = convert_argument(*unpacked.find(spec.key), spec);
   if (!converted) return Err{invalid_args_text(spec.key, command, converted.error())};
   return std::move(converted).value();
 }
@@ -40,16 +40,17 @@ Result<ArgumentValue> read_command_argument(wire::InvokeArguments& arguments, st
     return Err{invalid_args_text(spec.key, command, missing_key_text(command, spec.key))};
   }
 
-  auto converted = convert_argument(*value, spec.type);
+  auto converted = convert_argument(*value, spec);
   if (!converted) return Err{invalid_args_text(spec.key, command, converted.error())};
   return std::move(converted).value();
 }
 
-Result<CommandArguments> CommandArguments::read(wire::InvokeArguments& arguments, const CommandSpec& command) {
+Result<CommandArguments> CommandArguments::read(wire::InvokeArguments& arguments, std::string_view command,
+                                                std::span<const ArgumentSpec> specs) {
   CommandArguments read;
-  read.values_.reserve(command.arguments.size());
-  for (const auto& spec : command.arguments) {
-    auto value = read_command_argument(arguments, command.name, spec);
+  read.values_.reserve(specs.size());
+  for (const auto& spec : specs) {
+    auto value = read_command_argument(arguments, command, spec);
     if (!value) return Err{std::move(value).error()};
     read.values_.emplace_back(spec.key, std::move(value).value());
   }

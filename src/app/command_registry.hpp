@@ -1,22 +1,24 @@
 #pragma once
-// Which command function answers which command of the table.
+// The program's commands as rows: a row names its command, the arguments it reads (in reading
+// order, the first that fails decides), where it runs, and the function that answers it. Each
+// area keeps the rows of its commands in its own file, so a command is added with its row:
 //
-// A command function takes the application handle and its arguments (already read by the table)
-// and gives its result as JSON text, or one error text for the page. It never answers the call
-// itself: the dispatcher does, exactly once. Adding a command is a function and one line in the
-// registry of src/commands:
+//   {"auslagen_delete", {{"belegId", ArgumentType::u64}}, delete_beleg}
 //
-//   registry.add("current_user", current_user);
+// The registry gathers the rows of every area; the dispatcher answers the names it holds and
+// leaves every other name to the front end ("Command {} not found").
 //
-// A command of the table without a function is unknown to the page ("Command {} not found").
+// A command function takes the application handle and its arguments (already read by the row's
+// specs) and gives its result as JSON text, or one error text for the page. It never answers the
+// call itself: the dispatcher does, exactly once.
 
-#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/argument_spec.hpp"
 #include "app/command_arguments.hpp"
-#include "app/command_table.hpp"
 #include "base/result.hpp"
 
 namespace quorvel::app {
@@ -36,17 +38,29 @@ using CommandOutcome = Result<JsonText, std::string>;
 
 using CommandFunction = std::function<CommandOutcome(const AppHandle& app, const CommandArguments& args)>;
 
+// `inline_call` commands run on the caller's thread inside the dispatcher and must never block;
+// `task` commands run on the runtime's pool.
+enum class Runs { inline_call, task };
+
+struct CommandRow {
+  std::string_view name;
+  std::vector<ArgumentSpec> arguments;
+  CommandFunction function;
+  Runs runs = Runs::task;
+};
+
 class CommandRegistry {
  public:
-  // `name` must be a command of the table and not yet registered; anything else is a
+  // A row without a function, a name already registered or an argument key given twice is a
   // programming error (std::logic_error).
-  CommandRegistry& add(std::string_view name, CommandFunction function);
+  CommandRegistry& add(CommandRow row);
+  CommandRegistry& add(std::vector<CommandRow> rows);
 
-  // The function of a command, or nullptr when none is registered.
-  const CommandFunction* find(const CommandSpec& command) const;
+  // The row named exactly `name` (byte for byte, case-sensitive), or nullptr.
+  const CommandRow* find(std::string_view name) const;
 
  private:
-  std::array<CommandFunction, command_count> functions_;
+  std::vector<CommandRow> rows_;
 };
 
 }  // namespace quorvel::app

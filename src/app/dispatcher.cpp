@@ -46,15 +46,14 @@ void answer(Invocation& invocation, Reply reply) noexcept {
 // Reads the arguments, runs the command and answers the call: the whole life of one call once its
 // command is known. Arguments may carry a password, so their texts are wiped once answered.
 // Whatever fails on the way, the call gets its one answer.
-void run_command(const AppHandle& app, const CommandSpec& command, const CommandFunction& function,
-                 Invocation& invocation) noexcept {
+void run_command(const AppHandle& app, const CommandRow& command, Invocation& invocation) noexcept {
   Reply reply;
   try {
-    auto arguments = CommandArguments::read(invocation.arguments, command);
+    auto arguments = CommandArguments::read(invocation.arguments, command.name, command.arguments);
     if (!arguments) {
       reply = error_reply(arguments.error());
     } else {
-      auto outcome = function(app, *arguments);
+      auto outcome = command.function(app, *arguments);
       reply = outcome ? Reply{true, std::move(outcome).value().text} : error_reply(outcome.error());
     }
   } catch (const std::exception& e) {
@@ -76,13 +75,11 @@ Dispatcher::Dispatcher(AppHandle app, CommandRegistry registry)
     : app_(std::move(app)), registry_(std::make_shared<const CommandRegistry>(std::move(registry))) {}
 
 bool Dispatcher::invoke_handler(Invocation invocation) const noexcept {
-  const CommandSpec* command = find_command(invocation.command);
+  const CommandRow* command = registry_->find(invocation.command);
   if (command == nullptr) return false;
-  const CommandFunction* function = registry_->find(*command);
-  if (function == nullptr) return false;
 
   if (command->runs == Runs::inline_call) {
-    run_command(app_, *command, *function, invocation);
+    run_command(app_, *command, invocation);
     return true;
   }
   // The call is held where this function can still reach it: when no task can be made for it,
@@ -96,9 +93,7 @@ bool Dispatcher::invoke_handler(Invocation invocation) const noexcept {
   }
   *call = std::move(invocation);
   try {
-    if (app_.runtime().spawn([app = app_, registry = registry_, command, function, call] {
-          run_command(app, *command, *function, *call);
-        })) {
+    if (app_.runtime().spawn([app = app_, registry = registry_, command, call] { run_command(app, *command, *call); })) {
       return true;
     }
   } catch (...) {

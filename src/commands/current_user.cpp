@@ -10,4 +10,6 @@ app::CommandOutcome current_user(const app::AppHandle& app, const app::CommandAr
   return app::JsonText{wire::write_json(*user)};
 }
 
+std::vector<app::CommandRow> session_commands() { return {{"current_user", {}, current_user, app::Runs::inline_call}}; }
+
 }  // namespace quorvel::commands

@@ -52,4 +52,12 @@ app::CommandOutcome logout(const app::AppHandle& app, const app::CommandArgument
   return app::json_null();
 }
 
+std::vector<app::CommandRow> sign_in_commands() {
+  using app::ArgumentType;
+  return {
+      {"login", {{"username", ArgumentType::text}, {"password", ArgumentType::text}}, login},
+      {"logout", {}, logout},
+  };
+}
+
 }  // namespace quorvel::commands

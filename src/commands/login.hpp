@@ -1,9 +1,14 @@
 #pragma once
 
+#include <vector>
+
 #include "app/app_handle.hpp"
 #include "app/command_registry.hpp"
 
 namespace quorvel::commands {
+
+// The registry's rows of `login` and `logout`.
+std::vector<app::CommandRow> sign_in_commands();
 
 // Signs in at the identity server (which stores the device key), keeps the session, then opens
 // the accounting service's session with the same credentials. A failure there is written to

@@ -4,7 +4,7 @@
 
 namespace quorvel::commands {
 
-// Every command this build answers. A command of the table that is not registered here answers
+// Every command this build answers: the rows of each area. Any other name answers
 // "Command {} not found".
 app::CommandRegistry registry();
 

@@ -12,6 +12,7 @@ namespace {
 
 using accounting::AccountingAccess;
 using accounting::envelope_command;
+using app::ArgumentType;
 using Answer = Result<app::JsonText, AuthError>;
 
 // auslagen_upload: the new receipt's id, as a number.
@@ -62,10 +63,17 @@ std::vector<accounting::AccountingCommand> expense_commands() {
       envelope_command<KontierungReq>("auslagen_kontierung", "/api/auslagen/beleg/kontierung", drop_reply),
       // The outcome whole, also when its status says the month was not sent.
       envelope_command<MonatReq, SubmitResp>("auslagen_submit", "/api/auslagen/submit"),
-      {"auslagen_upload", upload},
-      {"auslagen_delete", delete_beleg},
-      {"auslagen_beleg_download", download_beleg},
-      {"auslagen_download", download_month},
+      {"auslagen_upload",
+       {{"jahr", ArgumentType::u32},
+        {"monat", ArgumentType::text},
+        {"filename", ArgumentType::text},
+        {"contentType", ArgumentType::text},
+        {"bytes", ArgumentType::bytes}},
+       upload},
+      {"auslagen_delete", {{"belegId", ArgumentType::u64}}, delete_beleg},
+      {"auslagen_beleg_download", {{"belegId", ArgumentType::u64}}, download_beleg},
+      {"auslagen_download", {{"jahr", ArgumentType::u32}, {"monat", ArgumentType::text}, {"fmt", ArgumentType::text}},
+       download_month},
   };
 }
 

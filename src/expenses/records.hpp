@@ -1,20 +1,17 @@
 #pragma once
 // The monthly expense report on the wire: the requests of the expense commands, the service's
 // replies with the month, its receipts and the history, and the upload's reply. The booking of a
-// receipt (`Kontierung`) is a command argument too and lives with the argument readers in wire/.
-// Amounts are euros.
+// receipt (`Kontierung`) has a header of its own. Amounts are euros.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "wire/kontierung.hpp"
+#include "expenses/kontierung.hpp"
 #include "wire/record.hpp"
 
 namespace quorvel::expenses {
-
-using wire::Kontierung;
 
 // --- Requests, sealed into the envelope. The history sends the empty object instead.
 

@@ -1,5 +1,6 @@
 #include "gateway/gateway_commands.hpp"
 
+#include "app/settings.hpp"
 #include "base/wipe.hpp"
 #include "gateway/gateway_actions.hpp"
 #include "gateway/network_stream.hpp"
@@ -34,6 +35,21 @@ app::CommandOutcome ssh_zugang(const identity::IdentityConfig& config, const app
   wire::append_string(answer.text, *key);
   wipe_text(*key);
   return answer;
+}
+
+std::vector<app::CommandRow> gateway_commands() {
+  using app::ArgumentType;
+  const auto config = [](const app::AppHandle& app) { return app::identity_config(app.settings()); };
+  return {
+      // Inline: it only starts the stream's thread.
+      {"start_netz_stream", {},
+       [config](const app::AppHandle& app, const app::CommandArguments&) { return start_netz_stream(app, config(app)); },
+       app::Runs::inline_call},
+      {"app_action", {{"req", ArgumentType::any}},
+       [config](const app::AppHandle& app, const app::CommandArguments& args) { return app_action(config(app), args); }},
+      {"ssh_zugang", {{"host", ArgumentType::text}, {"art", ArgumentType::text}, {"name", ArgumentType::text}},
+       [config](const app::AppHandle& app, const app::CommandArguments& args) { return ssh_zugang(config(app), args); }},
+  };
 }
 
 }  // namespace quorvel::gateway

@@ -1,13 +1,17 @@
 #pragma once
 // The gateway's commands: `start_netz_stream`, `app_action` and `ssh_zugang`, over the identity
-// server that the settings name and the device key in this user's store. Registered in
-// src/commands.
+// server that the settings name and the device key in this user's store.
+
+#include <vector>
 
 #include "app/app_handle.hpp"
 #include "app/command_registry.hpp"
 #include "identity/identity_client.hpp"
 
 namespace quorvel::gateway {
+
+// The registry's rows of the three commands: a new gateway command is one more row here.
+std::vector<app::CommandRow> gateway_commands();
 
 // Starts the stream on a thread of its own, unless it runs already, and answers null at once
 // either way. The stream relays every frame it receives until the process ends.

@@ -14,6 +14,7 @@ namespace {
 
 using accounting::AccountingAccess;
 using accounting::envelope_command;
+using app::ArgumentType;
 using identity::AuthError;
 
 std::string below_orders(std::string_view suffix) { return std::string(kOrdersPath) + std::string(suffix); }
@@ -32,8 +33,8 @@ Result<app::JsonText, AuthError> save_document(const AccountingAccess& access, c
 
 }  // namespace
 
-// Name, request record, path below the orders path, reply record (and the one list of it that the
-// page receives, where it receives only that).
+// Name, request record (which names the arguments), path below the orders path, reply record (and
+// the one list of it that the page receives, where it receives only that).
 std::vector<accounting::AccountingCommand> order_commands() {
   return {
       envelope_command<ListReq, ListResp>("bestellungen_list", below_orders("/list"), &ListResp::bestellungen),
@@ -48,7 +49,7 @@ std::vector<accounting::AccountingCommand> order_commands() {
       envelope_command<IdReq, MutResp>("bestellungen_tracking_refresh", below_orders("/tracking-refresh")),
       envelope_command<IdReq, AuditResp>("bestellungen_audit", below_orders("/audit"), &AuditResp::eintraege),
       envelope_command<AdUsersReq, AdUsersResp>("bestellungen_ad_users", below_orders("/ad-users"), &AdUsersResp::users),
-      {"bestellungen_dokument", save_document},
+      {"bestellungen_dokument", {{"id", ArgumentType::i64}, {"art", ArgumentType::text}}, save_document},
   };
 }
 

@@ -15,6 +15,9 @@ QUORVEL_WIRE_RECORD(orders::AuditEntry);
 QUORVEL_WIRE_RECORD(orders::AuditResp);
 QUORVEL_WIRE_RECORD(orders::AdUserDto);
 QUORVEL_WIRE_RECORD(orders::AdUsersResp);
+QUORVEL_WIRE_RECORD(orders::CreatePosReq);
+// The order lines of bestellungen_create and bestellungen_positionen_add, read as one argument.
+template Result<std::vector<orders::CreatePosReq>> read_argument<std::vector<orders::CreatePosReq>>(const Value&);
 QUORVEL_WIRE_RECORD(orders::ListReq);
 QUORVEL_WIRE_RECORD(orders::CreateReq);
 QUORVEL_WIRE_RECORD(orders::StatusReq);

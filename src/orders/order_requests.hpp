@@ -2,6 +2,7 @@
 // The JSON bodies of the order requests, written and then sealed into the request envelope.
 // Members are written in the order declared here; each carries the command argument of the same
 // meaning (`pos_id` the argument `posId`, `empfaenger_sam` the argument `empfaengerSam`).
+// `CreatePosReq` is one new order line, as the page sends it and as the bodies carry it.
 
 #include <cstdint>
 #include <optional>
@@ -9,11 +10,14 @@
 #include <vector>
 
 #include "wire/record.hpp"
-#include "wire/request_bodies.hpp"
 
 namespace quorvel::orders {
 
-using wire::CreatePosReq;
+struct CreatePosReq {
+  std::string artikel;
+  std::int64_t menge = 1;
+  std::string einkaufspreis;
+};
 
 struct ListReq {
   bool archiviert = false;
@@ -77,6 +81,17 @@ struct AdUsersReq {
 }  // namespace quorvel::orders
 
 namespace quorvel::wire {
+
+template <>
+struct Wire<orders::CreatePosReq> {
+  using R = orders::CreatePosReq;
+  static constexpr std::string_view name = "CreatePosReq";
+  static constexpr auto members = std::tuple{
+      member("artikel", &R::artikel),
+      member("menge", &R::menge, Absence::defaulted),
+      member("einkaufspreis", &R::einkaufspreis),
+  };
+};
 
 template <>
 struct Wire<orders::ListReq> {

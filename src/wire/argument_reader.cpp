@@ -22,12 +22,6 @@ Result<std::vector<std::string>> read_text_list_argument(const Value& value) {
   return read_argument<std::vector<std::string>>(value);
 }
 
-Result<std::vector<CreatePosReq>> read_create_positions_argument(const Value& value) {
-  return read_argument<std::vector<CreatePosReq>>(value);
-}
-
-Result<Kontierung> read_kontierung_argument(const Value& value) { return read_argument<Kontierung>(value); }
-
 Result<std::vector<std::uint8_t>> read_bytes_argument(const Value& value) {
   return read_argument<std::vector<std::uint8_t>>(value);
 }

@@ -2,7 +2,8 @@
 // Converting one command argument, already parsed out of the page's JSON, into the type its
 // command declares. Each reader gives the value or the reason it cannot, in the reading rules'
 // words and without a position ("invalid type: string \"x\", expected u32"). Looking the key up,
-// and framing the reason with the argument and command names, is the dispatcher's part.
+// and framing the reason with the argument and command names, is the dispatcher's part. A record
+// (or a list of records) reads by its member table, with read_argument<T> of record.hpp.
 
 #include <cstdint>
 #include <optional>
@@ -10,8 +11,6 @@
 #include <vector>
 
 #include "base/result.hpp"
-#include "wire/kontierung.hpp"
-#include "wire/request_bodies.hpp"
 #include "wire/value.hpp"
 
 namespace quorvel::wire {
@@ -24,9 +23,6 @@ Result<std::uint32_t> read_u32_argument(const Value& value);
 Result<std::int64_t> read_i64_argument(const Value& value);
 Result<std::uint64_t> read_u64_argument(const Value& value);
 Result<std::vector<std::string>> read_text_list_argument(const Value& value);
-// Each element in the object or the array form of `CreatePosReq`; a missing `menge` reads as 1.
-Result<std::vector<CreatePosReq>> read_create_positions_argument(const Value& value);
-Result<Kontierung> read_kontierung_argument(const Value& value);
 // An array of integers from 0 to 255.
 Result<std::vector<std::uint8_t>> read_bytes_argument(const Value& value);
 // Any value, unchanged.

@@ -4,7 +4,6 @@
 
 namespace quorvel::wire {
 
-QUORVEL_WIRE_RECORD(CreatePosReq);
 QUORVEL_WIRE_RECORD(LoginReq);
 
 }  // namespace quorvel::wire

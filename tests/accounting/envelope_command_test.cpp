@@ -1,31 +1,39 @@
-// The generic envelope command's rows: each request record must carry exactly its command's
-// arguments, in camelCase, in the table's order and of the table's types, or the row is not made.
-// The rows at work (sealing, replies, the session check, the resend) are proven end to end by the
-// order and expense suites.
+// The generic envelope command's rows: the request record is the row's argument table, each member
+// read from its argument in camelCase, as the member's type, in the members' order; and the record
+// is filled from what was read. The rows at work (sealing, replies, the session check, the resend)
+// are proven end to end by the order and expense suites.
+#include "accounting/envelope_command.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <stdexcept>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "accounting/envelope_command.hpp"
-#include "expenses/records.hpp"
-#include "orders/order_replies.hpp"
-#include "orders/order_requests.hpp"
+#include "wire/json_writer.hpp"
 #include "wire/record_io.hpp"
 
 namespace quorvel::accounting {
 namespace {
 
-// Two records that no real command has: the members of bestellungen_status out of order, and the
-// year of auslagen_open as a signed number.
-struct StatusThenId {
-  std::string status;
-  std::int64_t id = 0;
+// Records of a made-up command: one member of each kind an argument can have.
+struct Item {
+  std::string name;
+  std::int64_t count = 1;
 };
-struct SignedYearMonth {
-  std::int64_t jahr = 0;
-  std::string monat;
+struct EveryKindReq {
+  std::int64_t id = 0;
+  std::optional<std::string> note_text;
+  bool urgent = false;
+  std::uint32_t year = 0;
+  std::uint64_t receipt_id = 0;
+  std::vector<std::string> tags;
+  std::vector<Item> items;
+  Item first_item;
+};
+struct Ack {
+  bool ok = false;
 };
 
 }  // namespace
@@ -34,27 +42,37 @@ struct SignedYearMonth {
 namespace quorvel::wire {
 
 template <>
-struct Wire<accounting::StatusThenId> {
-  using R = accounting::StatusThenId;
-  static constexpr std::string_view name = "StatusThenId";
-  static constexpr auto members = std::tuple{member("status", &R::status), member("id", &R::id)};
+struct Wire<accounting::Item> {
+  using R = accounting::Item;
+  static constexpr std::string_view name = "Item";
+  static constexpr auto members = std::tuple{member("name", &R::name), member("count", &R::count, Absence::defaulted)};
 };
 template <>
-struct Wire<accounting::SignedYearMonth> {
-  using R = accounting::SignedYearMonth;
-  static constexpr std::string_view name = "SignedYearMonth";
-  static constexpr auto members = std::tuple{member("jahr", &R::jahr), member("monat", &R::monat)};
+struct Wire<accounting::EveryKindReq> {
+  using R = accounting::EveryKindReq;
+  static constexpr std::string_view name = "EveryKindReq";
+  static constexpr auto members =
+      std::tuple{member("id", &R::id),         member("note_text", &R::note_text, Absence::optional),
+                 member("urgent", &R::urgent), member("year", &R::year),
+                 member("receipt_id", &R::receipt_id), member("tags", &R::tags),
+                 member("items", &R::items),   member("first_item", &R::first_item)};
 };
-QUORVEL_WIRE_RECORD(accounting::StatusThenId);
-QUORVEL_WIRE_RECORD(accounting::SignedYearMonth);
+template <>
+struct Wire<accounting::Ack> {
+  static constexpr std::string_view name = "Ack";
+  static constexpr auto members = std::tuple{member("ok", &accounting::Ack::ok)};
+};
+QUORVEL_WIRE_RECORD(accounting::Item);
+QUORVEL_WIRE_RECORD(accounting::EveryKindReq);
+QUORVEL_WIRE_RECORD(accounting::Ack);
+template Result<std::vector<accounting::Item>> read_argument<std::vector<accounting::Item>>(const Value&);
 
 }  // namespace quorvel::wire
 
 namespace quorvel::accounting {
 namespace {
 
-using namespace orders;
-using namespace expenses;
+using app::ArgumentType;
 
 TEST(EnvelopeCommandRows, ArgumentKeysAreTheMembersInCamelCase) {
   EXPECT_EQ(detail::argument_key("empfaenger_sam"), "empfaengerSam");
@@ -63,43 +81,55 @@ TEST(EnvelopeCommandRows, ArgumentKeysAreTheMembersInCamelCase) {
   EXPECT_EQ(detail::argument_key("id"), "id");
 }
 
-TEST(EnvelopeCommandRows, AreCheckedAgainstTheCommandTableWhenMade) {
-  using Make = AccountingCommand (*)();
-  struct Case {
-    const char* what;
-    Make make;
-    bool made;
+TEST(EnvelopeCommandRows, TheRequestRecordIsTheArgumentTable) {
+  const auto row = envelope_command<EveryKindReq, Ack>("every_kind", "/every");
+  EXPECT_EQ(row.name, "every_kind");
+  const std::pair<std::string, ArgumentType> expected[] = {
+      {"id", ArgumentType::i64},           {"noteText", ArgumentType::optional_text}, {"urgent", ArgumentType::boolean},
+      {"year", ArgumentType::u32},         {"receiptId", ArgumentType::u64},          {"tags", ArgumentType::texts},
+      {"items", ArgumentType::record},     {"firstItem", ArgumentType::record},
   };
-  const Case cases[] = {
-      {"matching", [] { return envelope_command<StatusReq, MutResp>("bestellungen_status", "/s"); }, true},
-      {"camelCase key", [] { return envelope_command<PositionDeleteReq, MutResp>("bestellungen_position_delete", "/d"); },
-       true},
-      {"optional text and list of positions",
-       [] { return envelope_command<CreateReq, MutResp>("bestellungen_create", "/c"); }, true},
-      {"u32 and text", [] { return envelope_command<MonatReq, OpenResp>("auslagen_open", "/o"); }, true},
-      {"u64 and booking", [] { return envelope_command<KontierungReq>("auslagen_kontierung", "/k", drop_reply); }, true},
-      {"no arguments", [] { return envelope_command<EmptyRequest, HistResp>("auslagen_historie", "/h"); }, true},
-      {"fewer members than arguments", [] { return envelope_command<StatusReq, MutResp>("bestellungen_field", "/f"); },
-       false},
-      {"more members than arguments", [] { return envelope_command<FieldReq, MutResp>("bestellungen_status", "/s"); },
-       false},
-      {"members out of the table's order",
-       [] { return envelope_command<StatusThenId, MutResp>("bestellungen_status", "/s"); }, false},
-      {"another member in place of one", [] { return envelope_command<ArchiveReq, MutResp>("bestellungen_status", "/s"); },
-       false},
-      {"i64 for u32", [] { return envelope_command<SignedYearMonth, OpenResp>("auslagen_open", "/o"); }, false},
-      {"a record for no arguments", [] { return envelope_command<MonatReq, HistResp>("auslagen_historie", "/h"); },
-       false},
-      {"no arguments for a record", [] { return envelope_command<EmptyRequest, OpenResp>("auslagen_open", "/o"); },
-       false},
-      {"no such command", [] { return envelope_command<IdReq, MutResp>("bestellungen_nachricht", "/n"); }, false},
+  ASSERT_EQ(row.arguments.size(), std::size(expected));
+  for (std::size_t i = 0; i < row.arguments.size(); ++i) {
+    EXPECT_EQ(row.arguments[i].key, expected[i].first) << i;
+    EXPECT_EQ(row.arguments[i].type, expected[i].second) << i;
+    EXPECT_EQ(row.arguments[i].read_record != nullptr, expected[i].second == ArgumentType::record) << i;
+  }
+  EXPECT_TRUE((envelope_command<EmptyRequest, Ack>("nothing", "/n").arguments.empty()));
+  EXPECT_EQ(envelope_command<Item>("item", "/i", drop_reply).arguments.size(), 2u);
+}
+
+// What the page sent, read by the row's arguments, becomes the sealed request record.
+TEST(EnvelopeCommandRows, FillTheRequestFromTheArgumentsRead) {
+  const auto row = envelope_command<EveryKindReq, Ack>("every_kind", "/every");
+  using O = wire::Object;
+  using A = wire::Array;
+  const struct {
+    wire::Value page;
+    std::string request;
+  } cases[] = {
+      {O{{"id", -4},
+         {"noteText", "eilig"},
+         {"urgent", true},
+         {"year", 2024},
+         {"receiptId", std::uint64_t{18446744073709551615u}},
+         {"tags", A{"a", "b"}},
+         {"items", A{O{{"name", "Stift"}}, A{"Block", 3}}},
+         {"firstItem", O{{"name", "Mappe"}, {"count", 2}}},
+         {"note_text", "passed over"}},
+       R"({"id":-4,"note_text":"eilig","urgent":true,"year":2024,"receipt_id":18446744073709551615,)"
+       R"("tags":["a","b"],"items":[{"name":"Stift","count":1},{"name":"Block","count":3}],)"
+       R"("first_item":{"name":"Mappe","count":2}})"},
+      {O{{"id", 0}, {"urgent", false}, {"year", 0}, {"receiptId", 0}, {"tags", A{}}, {"items", A{}}, {"firstItem", A{"x"}}},
+       R"({"id":0,"note_text":null,"urgent":false,"year":0,"receipt_id":0,"tags":[],"items":[],)"
+       R"("first_item":{"name":"x","count":1}})"},
   };
+  std::vector<std::string> keys;
+  for (const auto& argument : row.arguments) keys.push_back(argument.key);
   for (const auto& c : cases) {
-    if (c.made) {
-      EXPECT_EQ(c.make().name.empty(), false) << c.what;
-    } else {
-      EXPECT_THROW(c.make(), std::logic_error) << c.what;
-    }
+    auto args = app::CommandArguments::read(wire::InvokeArguments(c.page), row.name, row.arguments);
+    ASSERT_TRUE(args) << args.error();
+    EXPECT_EQ(wire::write_json(detail::request_from<EveryKindReq>(*args, keys)), c.request);
   }
 }
 

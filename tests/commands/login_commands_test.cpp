@@ -10,9 +10,9 @@
 
 #include "accounting_peer.hpp"
 #include "app/command_arguments.hpp"
-#include "app/command_table.hpp"
 #include "backend/session_slots.hpp"
 #include "commands/login.hpp"
+#include "commands/registry.hpp"
 #include "peer_process.hpp"
 #include "wire/user.hpp"
 
@@ -23,8 +23,12 @@ namespace fs = std::filesystem;
 using backend::Backend;
 using backend::session_slots;
 
+// Read by the command's row, as the dispatcher reads them.
 app::CommandArguments arguments(std::string_view command, wire::Value args) {
-  auto read = app::CommandArguments::read(wire::InvokeArguments(std::move(args)), *app::find_command(command));
+  static const app::CommandRegistry commands = registry();
+  const app::CommandRow* row = commands.find(command);
+  if (row == nullptr) throw std::logic_error("no command " + std::string(command));
+  auto read = app::CommandArguments::read(wire::InvokeArguments(std::move(args)), row->name, row->arguments);
   if (!read) throw std::runtime_error(read.error());
   return std::move(read).value();
 }

@@ -4,6 +4,7 @@
 
 #include "expenses/records.hpp"
 #include "read_helpers.hpp"
+#include "wire/value_reader.hpp"
 
 namespace quorvel::expenses {
 namespace {
@@ -141,6 +142,27 @@ TEST(ExpenseAmounts, ReachThePageInTheFloatForm) {
     ASSERT_TRUE(r) << a.sent;
     const std::string written = write_json(*r);
     EXPECT_NE(written.find(R"("summe_euro":)" + std::string(a.received) + ","), std::string::npos) << written;
+  }
+}
+
+// The booking of a receipt as the page sends it (auslagen_kontierung), object or array form.
+TEST(ExpenseRecords, KontierungReadsAsAnArgument) {
+  const Case cases[] = {
+      {R"({"belegdatum":"2024-01-02","lieferant":"L","bezeichnung":"B","betrag_brutto":12,"sonstiges":0.5})",
+       R"(ok: {"belegdatum":"2024-01-02","lieferant":"L","bezeichnung":"B","betrag_brutto":12.0,"sonstiges":0.5})"},
+      {R"(["d","l","b",1e2,-0])",
+       R"(ok: {"belegdatum":"d","lieferant":"l","bezeichnung":"b","betrag_brutto":100.0,"sonstiges":-0.0})"},
+      {R"({"belegdatum":"d","lieferant":"l","bezeichnung":"b","betrag_brutto":1})",
+       "missing field `sonstiges`"},
+      {R"({"sonstiges":"x","betrag_brutto":"y"})", R"(invalid type: string "y", expected f64)"},
+      {R"(["d","l","b",1])", "invalid length 4, expected struct Kontierung with 5 elements"},
+      {R"(["d","l","b",1,2,3])", "invalid length 6, expected fewer elements in array"},
+      {R"("d")", R"(invalid type: string "d", expected struct Kontierung)"},
+  };
+  for (const auto& c : cases) {
+    auto value = wire::parse_value(c.document);
+    ASSERT_TRUE(value) << c.document;
+    EXPECT_EQ(wire::testing::argument_outcome<Kontierung>(*value), c.expected) << c.document;
   }
 }
 

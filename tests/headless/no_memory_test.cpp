@@ -40,7 +40,7 @@ std::string contents(std::FILE* file) {
 }
 
 TEST(HeadlessHostWithoutMemory, EveryCallIsAnsweredOnceUnderItsId) {
-  const std::string line = R"({"id":"call-7","cmd":"current_user","args":{"a":[1,2,3],"b":"some text to read"}})";
+  const std::string line = R"({"id":"call-7","cmd":"whoami","args":{"a":[1,2,3],"b":"some text to read"}})";
   // Memory running out at each point of reading the line in turn, until the line needs no more.
   int answered_for_memory = 0;
   for (long fail_after = 0;; ++fail_after) {
@@ -50,9 +50,11 @@ TEST(HeadlessHostWithoutMemory, EveryCallIsAnsweredOnceUnderItsId) {
       auto out = std::make_shared<LineOutput>(file);
       app::AppHandle app(app::Settings{}, std::make_shared<EventLines>(out));
       app::CommandRegistry registry;
-      registry.add("current_user", [](const app::AppHandle&, const app::CommandArguments&) -> Result<app::JsonText, std::string> {
-        return app::JsonText{"null"};
-      });
+      registry.add({"whoami", {},
+                    [](const app::AppHandle&, const app::CommandArguments&) -> app::CommandOutcome {
+                      return app::JsonText{"null"};
+                    },
+                    app::Runs::inline_call});
       app::Dispatcher dispatcher(app, std::move(registry));
       Host host(dispatcher, out);
       allocations_left = fail_after;

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "orders/order_requests.hpp"
+#include "read_helpers.hpp"
 #include "wire/record_io.hpp"
+#include "wire/value_reader.hpp"
 
 namespace quorvel::orders {
 namespace {
@@ -35,6 +37,44 @@ TEST(OrderRequests, AreWrittenByteForByte) {
       {write_json(AdUsersReq{"mü"}), R"({"q":"mü"})"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.written, c.expected);
+}
+
+// The lines of a new order as the page sends them (bestellungen_create, bestellungen_positionen_add):
+// each in the object or the array form of `CreatePosReq`; a missing `menge` reads as 1.
+TEST(OrderRequests, OrderLinesReadAsAnArgument) {
+  const struct {
+    std::string_view argument;
+    std::string expected;
+  } cases[] = {
+      {"[]", "ok: []"},
+      {R"([{"artikel":"A","einkaufspreis":"1,50"}])",
+       R"(ok: [{"artikel":"A","menge":1,"einkaufspreis":"1,50"}])"},
+      {R"([{"id":9,"einkaufspreis":"2","menge":-3,"artikel":"B"}])",
+       R"(ok: [{"artikel":"B","menge":-3,"einkaufspreis":"2"}])"},
+      {R"([["A",2,"3"]])", R"(ok: [{"artikel":"A","menge":2,"einkaufspreis":"3"}])"},
+      {R"([{"artikel":"A","einkaufspreis":"1","menge":2.5}])",
+       "invalid type: floating point `2.5`, expected i64"},
+      {R"([{"artikel":"A","einkaufspreis":"1","menge":9223372036854775808}])",
+       "invalid value: integer `9223372036854775808`, expected i64"},
+      {R"([{"artikel":"A","einkaufspreis":"1","menge":null}])",
+       "invalid type: null, expected i64"},
+      {R"([{"artikel":5,"menge":2.5,"einkaufspreis":"1"}])",
+       "invalid type: integer `5`, expected a string"},
+      {R"([{"menge":1}])", "missing field `artikel`"},
+      {R"([{"artikel":"A"}])", "missing field `einkaufspreis`"},
+      {"[[]]", "invalid length 0, expected struct CreatePosReq with 3 elements"},
+      {R"([["A"]])", "invalid length 2, expected struct CreatePosReq with 3 elements"},
+      {R"([["A",1]])", "invalid length 2, expected struct CreatePosReq with 3 elements"},
+      {R"([["A",1,"2",null]])", "invalid length 4, expected fewer elements in array"},
+      {R"([{"artikel":"A","einkaufspreis":"1"},"x"])",
+       R"(invalid type: string "x", expected struct CreatePosReq)"},
+      {R"({"artikel":"A"})", "invalid type: map, expected a sequence"},
+  };
+  for (const auto& c : cases) {
+    auto value = wire::parse_value(c.argument);
+    ASSERT_TRUE(value) << c.argument;
+    EXPECT_EQ(wire::testing::argument_outcome<std::vector<CreatePosReq>>(*value), c.expected) << c.argument;
+  }
 }
 
 }  // namespace

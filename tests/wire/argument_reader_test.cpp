@@ -1,5 +1,6 @@
 // Command arguments read from values the page's JSON already became: no positions, keys in byte
-// order, and the same texts as whole documents.
+// order, and the same texts as whole documents. (The records that are arguments, an order's lines
+// and a receipt's booking, are read in the suites of their areas.)
 #include <gtest/gtest.h>
 
 #include "read_helpers.hpp"
@@ -38,8 +39,6 @@ std::string read_as(std::string_view type, const Value& v) {
   if (type == "i64") return shown(read_i64_argument(v));
   if (type == "u64") return shown(read_u64_argument(v));
   if (type == "texts") return shown(read_text_list_argument(v));
-  if (type == "positionen") return shown(read_create_positions_argument(v));
-  if (type == "kontierung") return shown(read_kontierung_argument(v));
   if (type == "bytes") {
     auto r = read_bytes_argument(v);
     if (!r) return r.error();
@@ -92,48 +91,6 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"bytes", "[1.5]", "invalid type: floating point `1.5`, expected u8"},
         Case{"bytes", R"("AAE=")", R"(invalid type: string "AAE=", expected a sequence)"},
         Case{"any", R"({"b":[1,2.0],"a":null})", R"(ok: {"a":null,"b":[1,2.0]})"}));
-
-INSTANTIATE_TEST_SUITE_P(
-    CreatePositions, ArgumentReading,
-    ::testing::Values(
-        Case{"positionen", "[]", "ok: []"},
-        Case{"positionen", R"([{"artikel":"A","einkaufspreis":"1,50"}])",
-             R"(ok: [{"artikel":"A","menge":1,"einkaufspreis":"1,50"}])"},
-        Case{"positionen", R"([{"id":9,"einkaufspreis":"2","menge":-3,"artikel":"B"}])",
-             R"(ok: [{"artikel":"B","menge":-3,"einkaufspreis":"2"}])"},
-        Case{"positionen", R"([["A",2,"3"]])", R"(ok: [{"artikel":"A","menge":2,"einkaufspreis":"3"}])"},
-        Case{"positionen", R"([{"artikel":"A","einkaufspreis":"1","menge":2.5}])",
-             "invalid type: floating point `2.5`, expected i64"},
-        Case{"positionen", R"([{"artikel":"A","einkaufspreis":"1","menge":9223372036854775808}])",
-             "invalid value: integer `9223372036854775808`, expected i64"},
-        Case{"positionen", R"([{"artikel":"A","einkaufspreis":"1","menge":null}])",
-             "invalid type: null, expected i64"},
-        Case{"positionen", R"([{"artikel":5,"menge":2.5,"einkaufspreis":"1"}])",
-             "invalid type: integer `5`, expected a string"},
-        Case{"positionen", R"([{"menge":1}])", "missing field `artikel`"},
-        Case{"positionen", R"([{"artikel":"A"}])", "missing field `einkaufspreis`"},
-        Case{"positionen", "[[]]", "invalid length 0, expected struct CreatePosReq with 3 elements"},
-        Case{"positionen", R"([["A"]])", "invalid length 2, expected struct CreatePosReq with 3 elements"},
-        Case{"positionen", R"([["A",1]])", "invalid length 2, expected struct CreatePosReq with 3 elements"},
-        Case{"positionen", R"([["A",1,"2",null]])", "invalid length 4, expected fewer elements in array"},
-        Case{"positionen", R"([{"artikel":"A","einkaufspreis":"1"},"x"])",
-             R"(invalid type: string "x", expected struct CreatePosReq)"},
-        Case{"positionen", R"({"artikel":"A"})", "invalid type: map, expected a sequence"}));
-
-INSTANTIATE_TEST_SUITE_P(
-    Kontierung, ArgumentReading,
-    ::testing::Values(
-        Case{"kontierung",
-             R"({"belegdatum":"2024-01-02","lieferant":"L","bezeichnung":"B","betrag_brutto":12,"sonstiges":0.5})",
-             R"(ok: {"belegdatum":"2024-01-02","lieferant":"L","bezeichnung":"B","betrag_brutto":12.0,"sonstiges":0.5})"},
-        Case{"kontierung", R"(["d","l","b",1e2,-0])",
-             R"(ok: {"belegdatum":"d","lieferant":"l","bezeichnung":"b","betrag_brutto":100.0,"sonstiges":-0.0})"},
-        Case{"kontierung", R"({"belegdatum":"d","lieferant":"l","bezeichnung":"b","betrag_brutto":1})",
-             "missing field `sonstiges`"},
-        Case{"kontierung", R"({"sonstiges":"x","betrag_brutto":"y"})", R"(invalid type: string "y", expected f64)"},
-        Case{"kontierung", R"(["d","l","b",1])", "invalid length 4, expected struct Kontierung with 5 elements"},
-        Case{"kontierung", R"(["d","l","b",1,2,3])", "invalid length 6, expected fewer elements in array"},
-        Case{"kontierung", R"("d")", R"(invalid type: string "d", expected struct Kontierung)"}));
 
 }  // namespace
 }  // namespace quorvel::wire

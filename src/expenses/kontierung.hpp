@@ -1,13 +1,12 @@
 #pragma once
-// The booking of one expense receipt (`Kontierung`). It is a record of the expense replies and
-// also a command argument of its own, which the argument readers of this folder read; so it lives
-// here, beside them, while the other expense records live with the expenses area.
+// The booking of one expense receipt (`Kontierung`): a record of the expense replies and also a
+// command argument of its own.
 
 #include <string>
 
 #include "wire/record.hpp"
 
-namespace quorvel::wire {
+namespace quorvel::expenses {
 
 // Amounts are euros.
 struct Kontierung {
@@ -18,9 +17,13 @@ struct Kontierung {
   double sonstiges = 0.0;
 };
 
+}  // namespace quorvel::expenses
+
+namespace quorvel::wire {
+
 template <>
-struct Wire<Kontierung> {
-  using R = Kontierung;
+struct Wire<expenses::Kontierung> {
+  using R = expenses::Kontierung;
   static constexpr std::string_view name = "Kontierung";
   static constexpr auto members = std::tuple{
       member("belegdatum", &R::belegdatum),       member("lieferant", &R::lieferant),

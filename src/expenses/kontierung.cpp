@@ -1,9 +1,9 @@
-#include "wire/kontierung.hpp"
+#include "expenses/kontierung.hpp"
 
 #include "wire/record_io.hpp"
 
 namespace quorvel::wire {
 
-QUORVEL_WIRE_RECORD(Kontierung);
+QUORVEL_WIRE_RECORD(expenses::Kontierung);
 
 }  // namespace quorvel::wire
