@@ -1,8 +1,10 @@
 import { defineConfig } from "vitest/config";
 import solid from "vite-plugin-solid";
+import { program_version } from "./vite/version.ts";
 
 export default defineConfig({
   plugins: [solid()],
+  define: { __QUORVEL_VERSION__: JSON.stringify(program_version()) },
   resolve: { conditions: ["development", "browser"] },
   test: {
     environment: "jsdom",

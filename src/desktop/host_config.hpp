@@ -6,7 +6,8 @@
 namespace quorvel::desktop {
 
 inline constexpr std::string_view product_name = "Quorvel";
-inline constexpr std::string_view product_version = "0.0.6";
+// QUORVEL_VERSION comes from the build, which reads it from the file VERSION.
+inline constexpr std::string_view product_version = QUORVEL_VERSION;
 inline constexpr std::string_view bundle_identifier = "tovk.veltrano.quorvel";
 inline constexpr std::string_view package_description = "Quorvel – Steuerzentrale für die Veltrano-Infrastruktur";
 

@@ -7,8 +7,8 @@
 
 namespace quorvel::desktop {
 
-// The title once the window exists: fixed, not read from the configured version.
-inline constexpr std::string_view window_title = "Quorvel 0.0.6";
+// The title once the window exists: the product and the version this program was built as.
+inline constexpr std::string_view window_title = "Quorvel " QUORVEL_VERSION;
 
 // Runs once, on the UI thread, right after the window "main" has been created: sets the title and
 // starts the update check on a thread of its own.

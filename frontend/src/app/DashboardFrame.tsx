@@ -5,7 +5,7 @@ import { translate } from "../i18n/translate";
 import { SCREENS } from "./screens";
 import { TabBar } from "./TabBar";
 
-export const APP_VERSION = "0.0.6";
+export const APP_VERSION = __QUORVEL_VERSION__;
 
 /** What the page shows once a user is signed in. */
 export function DashboardFrame(props: { user: string }) {
