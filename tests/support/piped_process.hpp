@@ -1,12 +1,15 @@
 #pragma once
 // Starts a program with a given environment (and nothing else) and pipes on its standard input,
 // output and error; the test process ignores SIGPIPE, so a child that stops reading fails our write
-// instead of ending the test.
+// instead of ending the test. Only the sanitizers' settings of the test itself go along unasked: a
+// program started in a sanitizer build runs under the same suppressions and halts as the test does.
 
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <map>
 #include <stdexcept>
@@ -35,6 +38,11 @@ inline PipedProcess spawn_piped(const std::string& program, const std::map<std::
   posix_spawn_file_actions_adddup2(&actions, err[1], 2);
   std::vector<std::string> env_text;
   for (const auto& [k, v] : env) env_text.push_back(k + "=" + v);
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name); value != nullptr && !env.contains(name)) {
+      env_text.push_back(std::string(name) + "=" + value);
+    }
+  }
   std::vector<char*> envp;
   for (auto& e : env_text) envp.push_back(e.data());
   envp.push_back(nullptr);
