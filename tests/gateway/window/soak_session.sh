@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The window under a fast stream (run by scripts/test.d/57-gateway-window inside
+# The window under a fast stream (run by scripts/test.d/57-gateway-stream-window inside
 # tests/window/session.sh, with tests/window/stack.sh up): signed in, the simulated gateway sends 20
 # frames a second; after a warm-up the window process's resident memory may grow by at most
 # 8 MB over a minute. Every frame handed to the page must be let go once it is delivered:

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The gateway's stream in the real window (run by scripts/test.d/57-gateway-window inside
+# The gateway's stream in the real window (run by scripts/test.d/57-gateway-stream-window inside
 # tests/window/session.sh, with tests/window/stack.sh up): after sign-in the live indicator turns to
 # "live" as frames arrive; a refused stream shows its error line; 3 s later the stream is back. A
 # reload of the page and a second sign-in start no second stream, and the running one's frames

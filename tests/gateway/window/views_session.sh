@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The gateway views in the real window with live frames from the simulated gateway (run by
-# scripts/test.d/62-gateway-window inside tests/window/session.sh, with tests/window/stack.sh up):
+# scripts/test.d/62-gateway-views-window inside tests/window/session.sh, with tests/window/stack.sh up):
 # every screen is drawn from the stream, a screenshot of each goes to $WINDOW_ART, and one
 # account's lock chip sends a sealed action that the gateway opens.
 set -euo pipefail
