@@ -43,6 +43,22 @@ AuthError sending_error(const net::HttpError& error) {
 const auto kBodyOfSuccess = [](const net::ResponseHead& head) { return is_success(head.status); };
 const auto kNoBody = [](const net::ResponseHead&) { return false; };
 
+// Collects a body that is held in memory whole.
+std::function<bool(std::string_view)> append_to(std::string& body) {
+  return [&body](std::string_view chunk) {
+    body.append(chunk);
+    return true;
+  };
+}
+
+// What a request in the session hears from a status that is no success: a 401 (the session has
+// ended) is Forbidden, any other status "HTTP {status}".
+std::optional<AuthError> status_refusal(int status) {
+  if (status == 401) return AuthError::forbidden();
+  if (!is_success(status)) return AuthError::unexpected("HTTP " + net::status_text(status));
+  return std::nullopt;
+}
+
 // The LoginReq's JSON, written into memory reserved up front (every byte may take six when
 // escaped), so that no growth of the buffer leaves a copy of the password behind. The record's own
 // copy is wiped here, the JSON by the envelope once sealed.
@@ -60,17 +76,15 @@ std::string login_request_json(std::string_view username, std::string_view passw
 AccountingClient::AccountingClient(BackendEndpoints endpoints, SessionSlots& slots)
     : endpoints_(std::move(endpoints)), slots_(slots) {}
 
-Result<net::HttpsClient, AuthError> AccountingClient::backend_client() const {
-  auto client = net::HttpsClient::build(
-      {.tls = net::tls_client_config(endpoints_.extra_anchor_file), .request_timeout = kRequestTimeout});
-  if (!client) return Err{AuthError::transport(std::move(client).error())};
-  return std::move(client).value();
-}
-
-Result<net::HttpsClient, AuthError> AccountingClient::transfer_client() const {
-  auto client = net::HttpsClient::build({.tls = net::tls_client_config(endpoints_.extra_anchor_file),
-                                         .connect_timeout = kTransferConnectTimeout,
-                                         .stall_limit = kTransferStall});
+Result<net::HttpsClient, AuthError> AccountingClient::client_for(Pace pace) const {
+  net::ClientOptions options{.tls = net::tls_client_config(endpoints_.extra_anchor_file)};
+  if (pace == Pace::call) {
+    options.request_timeout = kRequestTimeout;
+  } else {
+    options.connect_timeout = kTransferConnectTimeout;
+    options.stall_limit = kTransferStall;
+  }
+  auto client = net::HttpsClient::build(std::move(options));
   if (!client) return Err{AuthError::transport(std::move(client).error())};
   return std::move(client).value();
 }
@@ -80,13 +94,41 @@ std::string AccountingClient::url(Backend backend, std::string_view path) const 
   return base + std::string(path);
 }
 
+Result<AccountingClient::SessionReply, AuthError> AccountingClient::send_in_session(
+    Backend backend, net::Request request, Pace pace, const std::function<bool(const net::ResponseHead&)>& read_body,
+    const std::function<bool(std::string_view)>& on_chunk, std::uint64_t body_limit) const {
+  auto cookie = slots_.get_session_cookie(backend);
+  if (!cookie) return Err{AuthError::forbidden()};
+  if (const auto* form = std::get_if<net::FormBody>(&request.body)) {
+    // A request that cannot be built is no failed exchange.
+    if (auto refused = net::form_error(*form)) return Err{AuthError::unexpected(net::http_error_text(*refused))};
+  }
+  auto client = client_for(pace);
+  if (!client) return Err{std::move(client).error()};
+  request.header("Cookie", std::move(*cookie));
+
+  // The head is kept apart from the body, so that a body that breaks off still leaves its status.
+  std::optional<net::ResponseHead> head;
+  auto exchanged = client->exchange(
+      request,
+      [&](const net::ResponseHead& h) {
+        head = h;
+        return read_body(h);
+      },
+      on_chunk, body_limit);
+  if (!head) return Err{AuthError::transport(net::http_error_text(exchanged.error()))};
+  std::optional<net::HttpError> body_failure;
+  if (!exchanged) body_failure = std::move(exchanged).error();
+  return SessionReply{std::move(*head), std::move(body_failure)};
+}
+
 Result<std::string, AuthError> AccountingClient::fetch_server_pubkey(Backend backend) const {
   // Every exchange starts here: the log-in and each sealed request need the server's key first.
   const auto& unusable = backend == Backend::Orbentis ? endpoints_.orbentis_unusable : endpoints_.solvarin_unusable;
   if (!unusable.empty()) return Err{AuthError::transport(unusable)};
   if (auto cached = slots_.cached_server_key(backend)) return std::move(*cached);
 
-  auto client = backend_client();
+  auto client = client_for(Pace::call);
   if (!client) return Err{std::move(client).error()};
   auto response = client->send(net::Request::get(url(backend, "/api/crypto/server-pubkey")), kBodyOfSuccess);
   if (!response) return Err{sending_error(response.error())};
@@ -107,7 +149,7 @@ Result<void, AuthError> AccountingClient::backend_login(Backend backend, std::st
   auto envelope = encrypt_request(*server_key, login_request_json(username, password), keypair);
   if (!envelope) return Err{AuthError::unexpected(std::move(envelope).error())};
 
-  auto client = backend_client();
+  auto client = client_for(Pace::call);
   if (!client) return Err{std::move(client).error()};
   // The reply of a log-in is no envelope and is never read.
   auto response = client->send(
@@ -132,15 +174,12 @@ Result<void, AuthError> AccountingClient::backend_login(Backend backend, std::st
 }
 
 bool AccountingClient::ensure_session(Backend backend) const {
-  if (auto cookie = slots_.get_session_cookie(backend)) {
-    if (auto client = backend_client()) {
-      auto response = client->send(net::Request::get(url(backend, "/api/session")).header("Cookie", *cookie),
-                                   kBodyOfSuccess);
-      if (response && is_success(response->status())) {
-        auto info = wire::read_json<wire::SessionInfo>(response->body);
-        if (info && !info->username.empty()) return true;
-      }
-    }
+  std::string body;
+  auto reply = send_in_session(backend, net::Request::get(url(backend, "/api/session")), Pace::call, kBodyOfSuccess,
+                               append_to(body), net::kJsonReplyLimit);
+  if (reply && is_success(reply->head.status) && !reply->body_failure) {
+    auto info = wire::read_json<wire::SessionInfo>(body);
+    if (info && !info->username.empty()) return true;
   }
   // The copy of the password is wiped when `credentials` goes, whatever the log-in answered.
   auto credentials = slots_.copy_credentials(backend);
@@ -160,25 +199,21 @@ Result<void, AuthError> AccountingClient::post_encrypted_text(Backend backend, s
   const std::string body = write_enc_request(*envelope);
   const std::string target = url(backend, path);
 
-  bool resent = false;
-  for (;;) {
-    auto cookie = slots_.get_session_cookie(backend);
-    if (!cookie) return Err{AuthError::forbidden()};
-    auto client = backend_client();
-    if (!client) return Err{std::move(client).error()};
-    auto response = client->send(net::Request::post(target, net::JsonBody{body}).header("Cookie", *cookie),
-                                 kBodyOfSuccess);
-    if (!response) return Err{sending_error(response.error())};
-    const int status = response->status();
-    if (status == 401) {
-      if (resent) return Err{AuthError::forbidden()};
-      resent = true;
+  for (bool resent = false;; resent = true) {
+    std::string reply_body;
+    auto reply = send_in_session(backend, net::Request::post(target, net::JsonBody{body}), Pace::call, kBodyOfSuccess,
+                                 append_to(reply_body), net::kJsonReplyLimit);
+    if (!reply) return Err{std::move(reply).error()};
+    // After a 401 once more, with the cookie that the session check leaves (it may just have
+    // logged in again).
+    if (reply->head.status == 401 && !resent) {
       if (!ensure_session(backend)) return Err{AuthError::forbidden()};
       continue;
     }
-    if (!is_success(status)) return Err{AuthError::unexpected("HTTP " + net::status_text(status))};
+    if (auto refused = status_refusal(reply->head.status)) return Err{std::move(*refused)};
+    if (reply->body_failure) return Err{AuthError::unexpected(net::http_error_text(*reply->body_failure))};
 
-    auto sealed = wire::read_json<wire::EncResponse>(response->body);
+    auto sealed = wire::read_json<wire::EncResponse>(reply_body);
     if (!sealed) return Err{AuthError::unexpected(decode_error_text(sealed.error()))};
     auto text = decrypt_response(keypair, {sealed->ct_base64, sealed->nonce_base64, sealed->data_base64});
     std::string failure;
@@ -199,58 +234,36 @@ Result<void, AuthError> AccountingClient::upload_multipart_text(
     Backend backend, std::string_view path, const FormFile& file,
     const std::vector<std::pair<std::string, std::string>>& fields,
     const std::function<Status(std::string_view)>& read) const {
-  auto cookie = slots_.get_session_cookie(backend);
-  if (!cookie) return Err{AuthError::forbidden()};
-
   net::FormBody form;
   form.parts.reserve(1 + fields.size());
   form.parts.push_back({"file", file.bytes, file.filename, file.content_type});
   for (const auto& [name, text] : fields) form.parts.push_back({name, text, std::nullopt, std::nullopt});
-  // A content type that is no media type is a request that cannot be built, not a failed exchange.
-  if (auto refused = net::form_error(form)) return Err{AuthError::unexpected(net::http_error_text(*refused))};
 
-  auto client = transfer_client();
-  if (!client) return Err{std::move(client).error()};
-  const auto request = net::Request::post(url(backend, path), std::move(form)).header("Cookie", *cookie);
-  // The head is kept apart from the body, so that a body that breaks off still leaves its status.
-  std::optional<net::ResponseHead> head;
+  // Every reply's body is read but a 401's: a refusal shows the service's text.
   std::string body;
-  auto exchanged = client->exchange(
-      request,
-      [&](const net::ResponseHead& h) {
-        head = h;
-        return h.status != 401;
-      },
-      [&](std::string_view chunk) {
-        body.append(chunk);
-        return true;
-      },
-      net::kJsonReplyLimit);
-  if (!exchanged && !head) return Err{AuthError::transport(net::http_error_text(exchanged.error()))};
-  const int status = head->status;
-  if (status == 401) return Err{AuthError::forbidden()};
-  if (!is_success(status)) {
+  auto reply = send_in_session(
+      backend, net::Request::post(url(backend, path), std::move(form)), Pace::transfer,
+      [](const net::ResponseHead& head) { return head.status != 401; }, append_to(body), net::kJsonReplyLimit);
+  if (!reply) return Err{std::move(reply).error()};
+  const int status = reply->head.status;
+  if (status != 401 && !is_success(status)) {
     // What the service said, as far as it arrived: a body that breaks off counts as none.
-    const std::string text = exchanged ? lossy_utf8(body) : std::string();
+    const std::string text = reply->body_failure ? std::string() : lossy_utf8(body);
     return Err{AuthError::unexpected("HTTP " + net::status_text(status) + ": " + text)};
   }
-  if (!exchanged) return Err{AuthError::unexpected(net::http_error_text(exchanged.error()))};
+  if (auto refused = status_refusal(status)) return Err{std::move(*refused)};
+  if (reply->body_failure) return Err{AuthError::unexpected(net::http_error_text(*reply->body_failure))};
   if (auto parsed = read(body); !parsed) return Err{AuthError::unexpected(decode_error_text(parsed.error()))};
   return {};
 }
 
 Result<Download, AuthError> AccountingClient::download_file(Backend backend, std::string_view path,
                                                             const std::optional<std::filesystem::path>& folder) const {
-  auto cookie = slots_.get_session_cookie(backend);
-  if (!cookie) return Err{AuthError::forbidden()};
-  auto client = transfer_client();
-  if (!client) return Err{std::move(client).error()};
-
   // The file is made only once the head shows a document; a local failure stops the transfer and
   // is answered after the reply's own errors.
   std::optional<platform::FileInProgress> file;
   std::optional<std::string> local_failure;
-  const std::function<bool(const net::ResponseHead&)> on_head = [&](const net::ResponseHead& head) {
+  const auto on_head = [&](const net::ResponseHead& head) {
     if (!is_success(head.status)) return false;
     if (!folder) {
       local_failure = "kein Download-Ordner";
@@ -270,25 +283,33 @@ Result<Download, AuthError> AccountingClient::download_file(Backend backend, std
     file.emplace(std::move(created).value());
     return true;
   };
-  const std::function<bool(std::string_view)> on_chunk = [&](std::string_view chunk) {
+  const auto on_chunk = [&](std::string_view chunk) {
     auto written = file->append(std::span(reinterpret_cast<const std::uint8_t*>(chunk.data()), chunk.size()));
     if (!written) local_failure = platform::system_error_text(written.error().error);
     return written.ok();
   };
-  auto head = client->exchange(net::Request::get(url(backend, path)).header("Cookie", *cookie), on_head, on_chunk,
+  auto reply = send_in_session(backend, net::Request::get(url(backend, path)), Pace::transfer, on_head, on_chunk,
                                net::kFileReplyLimit);
-  if (!head) return Err{AuthError::transport(net::http_error_text(head.error()))};
-  const int status = head->status;
-  if (status == 401) return Err{AuthError::forbidden()};
-  if (!is_success(status)) return Err{AuthError::unexpected("HTTP " + net::status_text(status))};
+  if (!reply) return Err{std::move(reply).error()};
+  // A document that breaks off never arrived.
+  if (reply->body_failure) return Err{AuthError::transport(net::http_error_text(*reply->body_failure))};
+  if (auto refused = status_refusal(reply->head.status)) return Err{std::move(*refused)};
   if (local_failure) return Err{AuthError::unexpected(std::move(*local_failure))};
-  if (!file) return Err{AuthError::transport("Antwort ohne Kopf")};  // the client always shows the head first
 
   Download download{std::move(*file), std::nullopt};
-  if (auto disposition = head->header("Content-Disposition"); disposition && is_plain_header_text(*disposition)) {
+  if (auto disposition = reply->head.header("Content-Disposition");
+      disposition && is_plain_header_text(*disposition)) {
     download.proposed_name = filename_from_content_disposition(*disposition);
   }
   return download;
+}
+
+Result<void, AuthError> AccountingClient::delete_resource(Backend backend, std::string_view path) const {
+  auto reply = send_in_session(backend, net::Request{"DELETE", url(backend, path), {}, net::NoBody{}}, Pace::call,
+                               kNoBody, {}, net::kJsonReplyLimit);
+  if (!reply) return Err{std::move(reply).error()};
+  if (auto refused = status_refusal(reply->head.status)) return Err{std::move(*refused)};
+  return {};
 }
 
 }  // namespace quorvel::backend

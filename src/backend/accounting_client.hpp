@@ -2,7 +2,9 @@
 // The client of the accounting back ends. Every request gets a new HTTPS client with the
 // program's TLS settings: a call has 20 seconds for the whole exchange, while an upload or a
 // download runs as long as it moves (20 seconds to connect, then it ends only when less than 1 KiB
-// a second has moved for 30 seconds). What outlives a request lives in the session slots. All
+// a second has moved for 30 seconds). What outlives a request lives in the session slots, and the
+// client alone reads and writes them: every request of a session goes out the same way, with the
+// cookie, its 401 and its status check, so that callers name only a path and what to send. All
 // calls block the calling task and may run on many tasks at once.
 
 #include <cstdint>
@@ -118,16 +120,34 @@ class AccountingClient {
   Result<Download, AuthError> download_file(Backend backend, std::string_view path,
                                             const std::optional<std::filesystem::path>& folder) const;
 
-  // For requests that carry the session cookie alone (the receipt deletion): a new client for one
-  // request with the 20-second limit of a call, the full URL of a path, and the back end's
-  // current cookie.
-  Result<net::HttpsClient, AuthError> backend_client() const;
-  std::string url(Backend backend, std::string_view path) const;
-  std::optional<std::string> session_cookie(Backend backend) const { return slots_.get_session_cookie(backend); }
+  // DELETE with the session cookie alone; any status within 200-299 is success and the body is
+  // never read. A 401 is Forbidden at once, any other status "HTTP {status}".
+  Result<void, AuthError> delete_resource(Backend backend, std::string_view path) const;
 
  private:
-  // A new client for one upload or download: limited by its progress, not by its length.
-  Result<net::HttpsClient, AuthError> transfer_client() const;
+  // A sealed call or a session check, limited by its length; or an upload or a download, limited
+  // by its progress.
+  enum class Pace { call, transfer };
+
+  // What came back of a request in the session: the head, and why the body broke off when it was
+  // read and did not arrive whole.
+  struct SessionReply {
+    net::ResponseHead head;
+    std::optional<net::HttpError> body_failure;
+  };
+
+  // The one way a request goes out with the back end's session cookie: no cookie is Forbidden and
+  // a form that cannot be built is Unexpected, both before anything is sent; no reply at all is
+  // Transport. The body is read only when `read_body` wants it, and goes to `on_chunk` as it
+  // arrives, at most `body_limit` bytes of it. The status is the caller's to judge.
+  Result<SessionReply, AuthError> send_in_session(Backend backend, net::Request request, Pace pace,
+                                                  const std::function<bool(const net::ResponseHead&)>& read_body,
+                                                  const std::function<bool(std::string_view)>& on_chunk,
+                                                  std::uint64_t body_limit) const;
+
+  // A new client for one request of that pace.
+  Result<net::HttpsClient, AuthError> client_for(Pace pace) const;
+  std::string url(Backend backend, std::string_view path) const;
 
   BackendEndpoints endpoints_;
   SessionSlots& slots_;

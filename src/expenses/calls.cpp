@@ -2,7 +2,6 @@
 
 #include "backend/downloads.hpp"
 #include "backend/percent_encoding.hpp"
-#include "net/status_text.hpp"
 #include "wire/record.hpp"
 
 namespace quorvel::expenses {
@@ -24,19 +23,7 @@ Result<UploadResp, AuthError> upload_receipt(const backend::AccountingClient& cl
 }
 
 Result<void, AuthError> delete_receipt(const backend::AccountingClient& client, std::uint64_t beleg_id) {
-  const std::string path = "/api/auslagen/beleg/" + std::to_string(beleg_id);
-  auto cookie = client.session_cookie(Backend::Solvarin);
-  if (!cookie) return Err{AuthError::forbidden()};
-  auto http = client.backend_client();
-  if (!http) return Err{std::move(http).error()};
-  net::Request request{"DELETE", client.url(Backend::Solvarin, path), {}, net::NoBody{}};
-  request.header("Cookie", *cookie);
-  auto response = http->send(request, [](const net::ResponseHead&) { return false; });
-  if (!response) return Err{AuthError::transport(net::http_error_text(response.error()))};
-  const int status = response->status();
-  if (status == 401) return Err{AuthError::forbidden()};
-  if (status < 200 || status > 299) return Err{AuthError::unexpected("HTTP " + net::status_text(status))};
-  return {};
+  return client.delete_resource(Backend::Solvarin, "/api/auslagen/beleg/" + std::to_string(beleg_id));
 }
 
 Result<std::string, AuthError> download_receipt(const backend::AccountingClient& client, std::uint64_t beleg_id,

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "accounting_peer.hpp"
 #include "crypto/base64.hpp"
@@ -16,6 +18,13 @@ using testing::count_requests;
 using Kind = AuthError::Kind;
 
 Result<wire::Value> read_any(std::string_view text) { return wire::parse_value(text, wire::Input::text); }
+
+// The error of a result, none for a success.
+template <class T>
+std::optional<AuthError> error_of(const Result<T, AuthError>& result) {
+  if (result) return std::nullopt;
+  return result.error();
+}
 
 class AccountingClientTest : public ::testing::Test {
  protected:
@@ -306,6 +315,36 @@ TEST_F(AccountingClientTest, A401WithoutAUsableSessionIsForbidden) {
   peer_.fault(R"({"path":"/auth/login","times":1,"status":401})");
   EXPECT_EQ(echo().error(), AuthError::forbidden());
   EXPECT_EQ(count_requests(peer_.log(), "POST", "/api/test/echo"), 1);
+}
+
+// Every request of a session needs its cookie: without one it is Forbidden before anything is
+// sent, also where the request could not have been built anyway.
+TEST_F(AccountingClientTest, WithoutACookieNoRequestOfTheSessionIsSent) {
+  sign_in();
+  slots_.clear_backend_session(Backend::Solvarin);
+  const std::uint8_t bytes[] = {1, 2, 3};
+  const auto upload = [&](std::string content_type) {
+    return client_.upload_multipart<wire::Value>(Backend::Solvarin, "/api/auslagen/belege/upload",
+                                                 FormFile{"a.pdf", std::move(content_type), bytes}, {}, read_any);
+  };
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("quorvel-no-cookie-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  const struct {
+    const char* name;
+    std::function<std::optional<AuthError>()> send;
+  } cases[] = {
+      {"sealed", [&] { return error_of(echo()); }},
+      {"upload", [&] { return error_of(upload("application/pdf")); }},
+      {"upload of a part that is no media type", [&] { return error_of(upload("pdf")); }},
+      {"download", [&] { return error_of(client_.download_file(Backend::Solvarin, "/api/test/download/1", folder)); }},
+      {"delete", [&] { return error_of(client_.delete_resource(Backend::Solvarin, "/api/auslagen/beleg/1")); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.send(), AuthError::forbidden());
+  }
+  EXPECT_EQ(peer_.log().size(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
 TEST_F(AccountingClientTest, RepliesThatDoNotOpen) {
