@@ -16,7 +16,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -24,6 +23,7 @@
 #include "accounting_peer.hpp"
 #include "headless_session.hpp"
 #include "peer_process.hpp"
+#include "sign_in_environment.hpp"
 #include "wire/call_arguments.hpp"
 #include "wire/value_reader.hpp"
 
@@ -89,17 +89,8 @@ void HeadlessUpload20MB(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     fs::create_directories(home);
-    testing::HeadlessSession session(QUORVEL_HEADLESS, {
-        {"PATH", "/usr/bin:/bin"},
-        {"HOME", home.string()},
-        {"QUORVEL_MIRAVEX_URL", "https://miravex.test"},
-        {"QUORVEL_MIRAVEX_ADDR", "127.0.0.1"},
-        {"QUORVEL_MIRAVEX_PORT", std::to_string(identity.port())},
-        {"QUORVEL_APP_KEY", "qvTestAppKey0123456789-_abcdefghijklmnopqrs"},
-        {"QUORVEL_SOLVARIN_URL", accounting.base_url()},
-        {"QUORVEL_ORBENTIS_URL", "https://127.0.0.1:9"},
-        {"QUORVEL_EXTRA_CA", testing::test_pki_dir() + "/ca.pem"},
-    });
+    testing::HeadlessSession session(QUORVEL_HEADLESS,
+                                     testing::sign_in_environment(home, identity.port(), accounting.base_url()));
     session.call(1, "login", R"({"username":"anna","password":"Geheim-123"})");
     session.call(2, "auslagen_upload", small);
     const double before = peak_resident(session.pid());

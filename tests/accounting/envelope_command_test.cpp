@@ -1,7 +1,7 @@
 // The generic envelope command's rows: the request record is the row's argument table, each member
 // read from its argument in camelCase, as the member's type, in the members' order; and the record
-// is filled from what was read. The rows at work (sealing, replies, the session check, the resend)
-// are proven end to end by the order and expense suites.
+// is filled from what was read. The rows at work are proven end to end: sealing and replies by the
+// order and expense suites, the session check and the resend by accounting_session_test.
 #include "accounting/envelope_command.hpp"
 
 #include <gtest/gtest.h>

@@ -7,13 +7,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "accounting_peer.hpp"
 #include "headless_session.hpp"
 #include "peer_process.hpp"
+#include "sign_in_environment.hpp"
 
 namespace quorvel {
 namespace {
@@ -28,17 +28,8 @@ TEST(HeadlessSignIn, LoginCurrentUserLogout) {
   fs::remove_all(home);
   fs::create_directories(home);
 
-  testing::HeadlessSession session(QUORVEL_HEADLESS, {
-      {"PATH", "/usr/bin:/bin"},
-      {"HOME", home.string()},
-      {"QUORVEL_MIRAVEX_URL", "https://miravex.test"},
-      {"QUORVEL_MIRAVEX_ADDR", "127.0.0.1"},
-      {"QUORVEL_MIRAVEX_PORT", std::to_string(identity.port())},
-      {"QUORVEL_APP_KEY", "qvTestAppKey0123456789-_abcdefghijklmnopqrs"},
-      {"QUORVEL_SOLVARIN_URL", accounting.base_url()},
-      {"QUORVEL_ORBENTIS_URL", "https://127.0.0.1:9"},
-      {"QUORVEL_EXTRA_CA", testing::test_pki_dir() + "/ca.pem"},
-  });
+  testing::HeadlessSession session(QUORVEL_HEADLESS,
+                                   testing::sign_in_environment(home, identity.port(), accounting.base_url()));
   EXPECT_EQ(session.call(1, "current_user", "{}"), R"({"id":1,"ok":null})");
   EXPECT_EQ(session.call(2, "login", R"({"username":"anna","password":"falsch"})"),
             R"j({"id":2,"err":"Anmeldung fehlgeschlagen (Benutzer oder Passwort falsch)"})j");
@@ -61,14 +52,6 @@ TEST(HeadlessSignIn, LoginCurrentUserLogout) {
 TEST(HeadlessSignIn, MissingSettingsAreNamedAtStartAndByTheCommand) {
   auto identity = testing::PeerProcess::start("tests/peers/identity/server.mjs", {"--pki", testing::test_pki_dir()});
   backend::testing::AccountingPeer accounting("anna:Geheim-123");
-  const std::map<std::string, std::string> complete = {
-      {"QUORVEL_MIRAVEX_URL", "https://miravex.test"},
-      {"QUORVEL_MIRAVEX_ADDR", "127.0.0.1"},
-      {"QUORVEL_MIRAVEX_PORT", std::to_string(identity.port())},
-      {"QUORVEL_APP_KEY", "qvTestAppKey0123456789-_abcdefghijklmnopqrs"},
-      {"QUORVEL_SOLVARIN_URL", accounting.base_url()},
-      {"QUORVEL_EXTRA_CA", testing::test_pki_dir() + "/ca.pem"},
-  };
   const std::string required[] = {"QUORVEL_MIRAVEX_URL", "QUORVEL_MIRAVEX_ADDR", "QUORVEL_APP_KEY",
                                   "QUORVEL_SOLVARIN_URL"};
   const struct {
@@ -94,10 +77,9 @@ TEST(HeadlessSignIn, MissingSettingsAreNamedAtStartAndByTheCommand) {
     const fs::path home = fs::temp_directory_path() / ("quorvel-missing-settings-" + std::to_string(getpid()));
     fs::remove_all(home);
     fs::create_directories(home);
-    std::map<std::string, std::string> env = complete;
+    auto env = testing::sign_in_environment(home, identity.port(), accounting.base_url());
+    env.erase("QUORVEL_ORBENTIS_URL");  // no setting a sign-in needs
     for (const auto& name : c.left_out) env.erase(name);
-    env["PATH"] = "/usr/bin:/bin";
-    env["HOME"] = home.string();
     testing::HeadlessSession session(QUORVEL_HEADLESS, env);
     EXPECT_EQ(session.call(1, "login", R"({"username":"anna","password":"Geheim-123"})"), c.login_answer);
     const std::string err = session.finish();

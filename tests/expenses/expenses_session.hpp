@@ -1,14 +1,11 @@
 #pragma once
-// The expense commands end to end: quorvel-headless signed in at the simulated identity server and
-// accounting service, one host for a whole suite, what reached the service read back from its log.
-
-#include <unistd.h>
+// The expense commands end to end: one quorvel-headless signed in at the simulated identity server
+// and accounting service for a whole suite, what reached the service read back from its log.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -16,8 +13,7 @@
 #include <vector>
 
 #include "accounting_peer.hpp"
-#include "headless_session.hpp"
-#include "peer_process.hpp"
+#include "signed_in_headless.hpp"
 #include "wire/value_reader.hpp"
 
 namespace quorvel::expense_tests {
@@ -26,19 +22,14 @@ namespace fs = std::filesystem;
 using backend::testing::AccountingPeer;
 using backend::testing::count_requests;
 using backend::testing::LoggedRequest;
-using testing::HeadlessSession;
-
-inline constexpr std::string_view kForbidden = "Zugriff verweigert (App-Key ungültig oder Konto gesperrt)";
+using testing::Answer;
+using testing::SignedInHeadless;
 
 inline std::string json_quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-// An answer line without its id: "ok":VALUE or "err":TEXT.
-inline std::string ok(std::string_view json) { return "\"ok\":" + std::string(json); }
-inline std::string err(std::string_view text) { return "\"err\":" + json_quoted(text); }
-inline std::string without_id(const std::string& line) {
-  const auto comma = line.find(',');
-  return comma == std::string::npos ? line : line.substr(comma + 1, line.size() - comma - 2);
-}
+// An answer: the result's JSON text, or the error text as it travels (escapes written out).
+inline Answer ok(std::string_view json) { return {true, std::string(json)}; }
+inline Answer err(std::string_view text) { return {false, json_quoted(text)}; }
 
 inline std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -52,44 +43,17 @@ inline std::string read_file(const fs::path& path) {
 class ExpenseCommands : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    identity_ = std::make_unique<testing::PeerProcess>(
-        testing::PeerProcess::start("tests/peers/identity/server.mjs", {"--pki", testing::test_pki_dir()}));
-    accounting_ = std::make_unique<AccountingPeer>("anna:Geheim-123");
-    home_ = fs::temp_directory_path() / ("quorvel-expenses-" + std::to_string(getpid()));
-    fs::remove_all(home_);
-    fs::create_directories(home_);
-    session_ = std::make_unique<HeadlessSession>(QUORVEL_HEADLESS, environment(home_, accounting_->base_url()));
-    ASSERT_EQ(without_id(session_->call(1, "login", R"({"username":"anna","password":"Geheim-123"})")),
-              ok(R"({"username":"Anna","groups":["staff","netz"]})"));
+    host_ = std::make_unique<SignedInHeadless>();
+    accounting_ = &host_->accounting();
   }
-  static void TearDownTestSuite() {
-    session_.reset();
-    accounting_.reset();
-    identity_.reset();
-    fs::remove_all(home_);
-  }
+  static void TearDownTestSuite() { host_.reset(); }
 
-  static std::map<std::string, std::string> environment(const fs::path& home, const std::string& solvarin) {
-    return {
-        {"PATH", "/usr/bin:/bin"},
-        {"HOME", home.string()},
-        {"XDG_CONFIG_HOME", (home / "config").string()},
-        {"QUORVEL_MIRAVEX_URL", "https://miravex.test"},
-        {"QUORVEL_MIRAVEX_ADDR", "127.0.0.1"},
-        {"QUORVEL_MIRAVEX_PORT", std::to_string(identity_->port())},
-        {"QUORVEL_APP_KEY", "qvTestAppKey0123456789-_abcdefghijklmnopqrs"},
-        {"QUORVEL_SOLVARIN_URL", solvarin},
-        {"QUORVEL_ORBENTIS_URL", "https://127.0.0.1:9"},
-        {"QUORVEL_EXTRA_CA", testing::test_pki_dir() + "/ca.pem"},
-    };
-  }
-
-  // One call, its answer without the id; the log of what the service received during it.
-  std::string call(const std::string& cmd, const std::string& args) {
+  // One call, its answer; the log of what the service received during it.
+  Answer call(const std::string& cmd, const std::string& args) {
     accounting_->clear_log();
-    const std::string answer = session_->call(++next_id_, cmd, args);
+    Answer answer = host_->call(cmd, args);
     log_ = accounting_->log();
-    return without_id(answer);
+    return answer;
   }
 
   // The requests to paths below /api/auslagen/.
@@ -112,15 +76,13 @@ class ExpenseCommands : public ::testing::Test {
   // Uploads a receipt and gives its new id as the service answered it ("" when the answer is no
   // id). Ids count up over the whole suite, so a test takes them from here, never as constants.
   std::string uploaded(const std::string& args) {
-    const std::string answer = call("auslagen_upload", args);
-    const std::string prefix = ok("");
-    const bool id = answer.starts_with(prefix) && answer.size() > prefix.size() &&
-                    answer.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
-    EXPECT_TRUE(id) << answer;
-    return id ? answer.substr(prefix.size()) : std::string();
+    const Answer answer = call("auslagen_upload", args);
+    const bool id = answer.ok && !answer.json.empty() && answer.json.find_first_not_of("0123456789") == std::string::npos;
+    EXPECT_TRUE(id) << answer.json;
+    return id ? answer.json : std::string();
   }
 
-  fs::path downloads() const { return home_ / "Downloads"; }
+  static fs::path downloads() { return host_->downloads(); }
 
   // The parts of the last upload the service received, one line each:
   // name|file name|content type|size|text (of a text part).
@@ -145,11 +107,8 @@ class ExpenseCommands : public ::testing::Test {
     return lines;
   }
 
-  static inline std::unique_ptr<testing::PeerProcess> identity_;
-  static inline std::unique_ptr<AccountingPeer> accounting_;
-  static inline std::unique_ptr<HeadlessSession> session_;
-  static inline fs::path home_;
-  static inline int next_id_ = 1;
+  static inline std::unique_ptr<SignedInHeadless> host_;
+  static inline AccountingPeer* accounting_ = nullptr;
   std::vector<LoggedRequest> log_;
 };
 

@@ -42,10 +42,10 @@ TEST_F(ExpenseCommands, SealedRequestsCarryTheirBodiesAndAnswerTheirResults) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cmd);
-    const std::string answer = call(c.cmd, c.args);
-    const std::string prefix = ok(c.answer_starts);
-    EXPECT_EQ(answer.substr(0, prefix.size()), prefix);
-    EXPECT_NE(answer.find(c.answer_holds), std::string::npos) << answer;
+    const Answer answer = call(c.cmd, c.args);
+    EXPECT_TRUE(answer.ok) << answer.json;
+    EXPECT_EQ(answer.json.substr(0, c.answer_starts.size()), c.answer_starts);
+    EXPECT_NE(answer.json.find(c.answer_holds), std::string::npos) << answer.json;
     const auto sent = expense_requests();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].method, "POST");
@@ -130,27 +130,26 @@ TEST_F(ExpenseCommands, UploadSendsAnUnknownTypeAsOctetStreamAndRefusesWhatIsNoM
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
-    const std::string answer = call("auslagen_upload", upload_args(R"("a.bin")", c.type, "[1]"));
+    const Answer answer = call("auslagen_upload", upload_args(R"("a.bin")", c.type, "[1]"));
     if (c.received.empty()) {
       EXPECT_EQ(answer, err("Unerwartete Antwort von Miravex: kein gültiger Medientyp für den Formularteil file"));
       // The session check ran; nothing reached the upload.
       EXPECT_EQ(count_requests(log_, "POST", "/api/auslagen/belege/upload"), 0);
     } else {
-      EXPECT_TRUE(answer.starts_with(ok(""))) << answer;
+      EXPECT_TRUE(answer.ok) << answer.json;
       EXPECT_EQ(count_requests(log_, "POST", "/api/auslagen/belege/upload"), 1);
       EXPECT_EQ(upload_parts(), "file|a.bin|" + c.received + "|1|\njahr|||4|2031\nmonat|||2|10\n");
     }
   }
 }
 
-TEST_F(ExpenseCommands, UploadFailuresName413sTextAnd401AsForbidden) {
+TEST_F(ExpenseCommands, UploadFailuresNameTheServicesText) {
   struct Case {
     std::string fault, answer;
   };
   const Case cases[] = {
       {R"j({"path":"/api/auslagen/belege/upload","times":1,"status":413,"content_type":"text/plain","body":"Datei zu groß (max. 10 MB)"})j",
        "Unerwartete Antwort von Miravex: HTTP 413 Payload Too Large: Datei zu groß (max. 10 MB)"},
-      {R"({"path":"/api/auslagen/belege/upload","times":1,"status":401})", std::string(kForbidden)},
       {R"({"path":"/api/auslagen/belege/upload","times":1,"status":200,"body":"{\"beleg_id\":\"17\"}"})",
        R"(Unerwartete Antwort von Miravex: error decoding response body: invalid type: string \"17\", expected u64 at line 1 column 16)"},
       {R"({"path":"/api/auslagen/belege/upload","times":1,"status":200,"body":""})",
@@ -161,7 +160,7 @@ TEST_F(ExpenseCommands, UploadFailuresName413sTextAnd401AsForbidden) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fault);
     accounting_->fault(c.fault);
-    const std::string answer = call("auslagen_upload", upload_args(R"("a.pdf")", "application/pdf", "[1,2,3]"));
+    const Answer answer = call("auslagen_upload", upload_args(R"("a.pdf")", "application/pdf", "[1,2,3]"));
     EXPECT_EQ(answer, c.answer.empty() ? ok("17") : err(c.answer));
     EXPECT_EQ(count_requests(log_, "POST", "/api/auslagen/belege/upload"), 1);
   }
@@ -179,12 +178,11 @@ TEST_F(ExpenseCommands, DeleteAnswersNullForAnySuccessAndTheStatusOtherwise) {
       {R"({"path":"/api/auslagen/beleg/","method":"DELETE","times":1,"status":200,"body":"kein JSON"})", "7", ""},
       {R"({"path":"/api/auslagen/beleg/","method":"DELETE","times":1,"status":599})", "7",
        "Unerwartete Antwort von Miravex: HTTP 599 <unknown status code>"},
-      {R"({"path":"/api/auslagen/beleg/","method":"DELETE","times":1,"status":401})", "7", std::string(kForbidden)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fault + " " + c.id);
     if (!c.fault.empty()) accounting_->fault(c.fault);
-    const std::string answer = call("auslagen_delete", R"({"belegId":)" + c.id + "}");
+    const Answer answer = call("auslagen_delete", R"({"belegId":)" + c.id + "}");
     EXPECT_EQ(answer, c.answer.empty() ? ok("null") : err(c.answer));
     EXPECT_EQ(count_requests(log_, "DELETE", "/api/auslagen/beleg/" + c.id), 1);
   }
@@ -228,51 +226,6 @@ TEST_F(ExpenseCommands, DownloadsTakeTheServersNameOrTheirFallback) {
             err("Unerwartete Antwort von Miravex: HTTP 404 Not Found"));
 }
 
-// A session the service has ended is renewed (one silent log-in) before the command sends
-// anything, for the sealed requests and the plain ones alike; none of them sees a 401.
-TEST_F(ExpenseCommands, AnEndedSessionIsRenewedBeforeTheCommandSends) {
-  struct Case {
-    std::string cmd, args, request;
-  };
-  const Case cases[] = {
-      {"auslagen_historie", "{}", "POST /api/auslagen/historie"},
-      {"auslagen_open", R"({"jahr":2026,"monat":"09"})", "POST /api/auslagen/open"},
-      {"auslagen_beleg_download", R"({"belegId":1020})", "GET /api/auslagen/beleg/1020/download"},
-      {"auslagen_delete", R"({"belegId":999999})", "DELETE /api/auslagen/beleg/999999"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.cmd);
-    accounting_->order(R"({"op":"expire_sessions"})");
-    const std::string answer = call(c.cmd, c.args);
-    std::vector<std::string> steps;
-    for (const auto& r : log_) steps.push_back(r.method + " " + r.url);
-    EXPECT_EQ(steps, (std::vector<std::string>{"GET /api/session", "POST /auth/login", c.request})) << answer;
-  }
-}
-
-// Without a Solvarin session every one of the nine answers Forbidden before any expense request.
-TEST_F(ExpenseCommands, WithoutASessionEveryCommandIsForbiddenBeforeSending) {
-  HeadlessSession signed_out(QUORVEL_HEADLESS, environment(home_ / "signed-out", accounting_->base_url()));
-  const std::pair<std::string, std::string> commands[] = {
-      {"auslagen_historie", "{}"},
-      {"auslagen_open", R"({"jahr":2026,"monat":"09"})"},
-      {"auslagen_kopf", R"({"jahr":2026,"monat":"09","abteilung":"A","position":"P"})"},
-      {"auslagen_kontierung",
-       R"({"belegId":1,"kontierung":{"belegdatum":"","lieferant":"","bezeichnung":"","betrag_brutto":0,"sonstiges":0}})"},
-      {"auslagen_upload", R"({"jahr":2026,"monat":"09","filename":"a","contentType":"text/plain","bytes":[]})"},
-      {"auslagen_delete", R"({"belegId":1})"},
-      {"auslagen_submit", R"({"jahr":2026,"monat":"09"})"},
-      {"auslagen_download", R"({"jahr":2026,"monat":"09","fmt":"zip"})"},
-      {"auslagen_beleg_download", R"({"belegId":1})"},
-  };
-  accounting_->clear_log();
-  int n = 0;
-  for (const auto& [cmd, args] : commands) {
-    EXPECT_EQ(without_id(signed_out.call(++n, cmd, args)), err(kForbidden)) << cmd;
-  }
-  for (const auto& r : accounting_->log()) EXPECT_EQ(r.url.rfind("/api/auslagen/", 0), std::string::npos) << r.url;
-}
-
 // A month booked and submitted end to end: afterwards it is locked, numbered and in the history.
 TEST_F(ExpenseCommands, SubmittingABookedMonthLocksIt) {
   const std::string id = uploaded(upload_args(R"("hotel.pdf")", "application/pdf", "[37,80,68,70]", "12"));
@@ -284,8 +237,8 @@ TEST_F(ExpenseCommands, SubmittingABookedMonthLocksIt) {
             ok(R"({"status":"ok","auslagen_nummer":"AL-2031-12-0148","empfaenger":)"
                      R"("Finanzbuchhaltung <finanzbuchhaltung@veltrano.example>","summe_euro":120.5,"beleg_count":1,)"
                      R"("message":null,"offen":null})"));
-  const std::string opened = call("auslagen_open", R"({"jahr":2031,"monat":"12"})");
-  EXPECT_NE(opened.find(R"("locked":true,"auslagen_nummer":"AL-2031-12-0148")"), std::string::npos) << opened;
+  const Answer opened = call("auslagen_open", R"({"jahr":2031,"monat":"12"})");
+  EXPECT_NE(opened.json.find(R"("locked":true,"auslagen_nummer":"AL-2031-12-0148")"), std::string::npos) << opened.json;
   EXPECT_EQ(call("auslagen_upload", upload_args(R"("spaet.pdf")", "application/pdf", "[1]", "12")),
             err("Unerwartete Antwort von Miravex: HTTP 409 Conflict: Abrechnung ist gesperrt"));
 }

@@ -51,7 +51,7 @@ TEST_F(ExpenseTransfers, ADownloadThatKeepsMovingIsNotCutOffAfter20Seconds) {
   accounting_->fault(R"({"path":"/api/auslagen/submitted/","times":1,"slow_download":{"bytes":)" +
                      std::to_string(size) + R"(,"bytes_per_second":49152}})");
   const auto start = std::chrono::steady_clock::now();
-  const std::string answer = call("auslagen_download", R"({"jahr":2026,"monat":"06","fmt":"zip"})");
+  const Answer answer = call("auslagen_download", R"({"jahr":2026,"monat":"06","fmt":"zip"})");
   EXPECT_GE(seconds_since(start), std::chrono::seconds(20));
   const fs::path saved = downloads() / "auslagen-2026-06.zip";
   EXPECT_EQ(answer, ok(json_quoted(saved.string())));
@@ -99,9 +99,10 @@ TEST_F(ExpenseTransfers, AnUploadThatStallsEndsWithTheStallError) {
 TEST_F(ExpenseTransfers, ASealedCallIsStillCutOffAfter20Seconds) {
   accounting_->fault(
       R"({"path":"/api/auslagen/open","times":1,"slow_download":{"bytes":102400,"bytes_per_second":4096}})");
-  const std::string answer = call("auslagen_open", R"({"jahr":2026,"monat":"02"})");
-  const std::string cut = R"("err":"Unerwartete Antwort von Miravex: Operation timed out after 200)";
-  EXPECT_EQ(answer.substr(0, cut.size()), cut) << answer;
+  const Answer answer = call("auslagen_open", R"({"jahr":2026,"monat":"02"})");
+  const std::string cut = R"("Unerwartete Antwort von Miravex: Operation timed out after 200)";
+  EXPECT_FALSE(answer.ok);
+  EXPECT_EQ(answer.json.substr(0, cut.size()), cut) << answer.json;
 }
 
 }  // namespace

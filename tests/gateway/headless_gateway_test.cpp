@@ -8,6 +8,7 @@
 
 #include "gateway_peer.hpp"
 #include "headless_session.hpp"
+#include "sign_in_environment.hpp"
 #include "temp_folder.hpp"
 #include "wire/value_reader.hpp"
 
@@ -35,21 +36,13 @@ EventLine read_event(const std::string& line) {
 
 class HeadlessGatewayTest : public ::testing::Test {
  protected:
+  // The simulated gateway is the identity server too; no accounting service.
   std::map<std::string, std::string> environment() const {
-    const auto config = peer_.config();
-    return {
-        {"PATH", "/usr/bin:/bin"},
-        {"HOME", home_.path().string()},
-        {"XDG_CONFIG_HOME", (home_.path() / "config").string()},
-        // No keyring: the device key goes to the file in the configuration folder.
-        {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus"},
-        {"QUORVEL_MIRAVEX_URL", config.base_url},
-        {"QUORVEL_MIRAVEX_ADDR", config.fixed_address},
-        {"QUORVEL_MIRAVEX_PORT", std::to_string(config.port)},
-        {"QUORVEL_APP_KEY", config.app_key},
-        {"QUORVEL_SOLVARIN_URL", "https://127.0.0.1:1"},
-        {"QUORVEL_EXTRA_CA", config.extra_ca},
-    };
+    auto env = quorvel::testing::sign_in_environment(home_.path(), peer_.config().port, "https://127.0.0.1:1");
+    env["XDG_CONFIG_HOME"] = (home_.path() / "config").string();
+    // No keyring: the device key goes to the file in the configuration folder.
+    env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=/nonexistent/bus";
+    return env;
   }
 
   testing::GatewayPeer peer_;

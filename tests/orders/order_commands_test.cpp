@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "orders_session.hpp"
+#include "signed_in_headless.hpp"
 #include "wire/json_writer.hpp"
 #include "wire/value_reader.hpp"
 
@@ -16,11 +16,9 @@ namespace {
 using backend::testing::count_requests;
 using backend::testing::LoggedRequest;
 using testing::Answer;
-using testing::OrdersSession;
+using testing::SignedInHeadless;
 using testing::rejection;
 using testing::result;
-
-constexpr std::string_view kForbidden = "Zugriff verweigert (App-Key ungültig oder Konto gesperrt)";
 
 std::string path_of(const LoggedRequest& r) { return r.url.substr(0, r.url.find('?')); }
 
@@ -107,7 +105,7 @@ TEST(OrderCommands, RefusedArgumentsRejectTheCallAndSendNothing) {
        "invalid args `art` for command `bestellungen_dokument`: command bestellungen_dokument missing required "
        "key art"},
   };
-  OrdersSession session;
+  SignedInHeadless session;
   for (const auto& c : cases) {
     EXPECT_EQ(session.call(c.command, c.args), rejection(c.text)) << c.command << " " << c.args;
   }
@@ -151,7 +149,7 @@ TEST(OrderCommands, SealTheirRecordsByteForByte) {
       {"bestellungen_audit", R"({"id":-9223372036854775808})", "/audit", R"({"id":-9223372036854775808})"},
       {"bestellungen_ad_users", R"({"q":""})", "/ad-users", R"({"q":""})"},
   };
-  OrdersSession session;
+  SignedInHeadless session;
   for (const auto& c : cases) {
     session.accounting().clear_log();
     const auto answer = session.call(c.command, c.args);
@@ -167,7 +165,7 @@ TEST(OrderCommands, SealTheirRecordsByteForByte) {
 // --- What comes back.
 
 TEST(OrderCommands, ListsAnswerTheirArrayAndMutationsTheWholeReply) {
-  OrdersSession session;
+  SignedInHeadless session;
   // The seeded live orders, newest first, each written with every member of the record.
   const auto live = session.call("bestellungen_list", R"({"archiviert":false})");
   EXPECT_EQ(ids_of(live), (std::vector<std::int64_t>{3, 2, 1}));
@@ -220,7 +218,7 @@ TEST(OrderCommands, ListsAnswerTheirArrayAndMutationsTheWholeReply) {
 }
 
 TEST(OrderCommands, ServiceRefusalsResolveAndUnreadableRepliesReject) {
-  OrdersSession session;
+  SignedInHeadless session;
   auto& service = session.accounting();
   service.fault(R"({"path":"/api/modules/bestellungen/archive","refuse":"Archiv gesperrt","times":1})");
   EXPECT_EQ(session.call("bestellungen_archive", R"({"id":1,"archiviert":true})"),
@@ -250,48 +248,6 @@ TEST(OrderCommands, ServiceRefusalsResolveAndUnreadableRepliesReject) {
   const auto no_list = session.call("bestellungen_list", R"({"archiviert":false})");
   EXPECT_TRUE(no_list.json.starts_with(R"("Unerwartete Antwort von Miravex: JSON parse: missing field `bestellungen`)"))
       << no_list.json;
-}
-
-TEST(OrderCommands, AfterA401TheSessionIsRenewedSilentlyAndTheSameBytesGoAgain) {
-  OrdersSession session;
-  auto& service = session.accounting();
-  service.fault(R"({"path":"/api/modules/bestellungen/status","status":401,"expire_sessions":true,"times":1})");
-  const auto answer = session.call("bestellungen_status", R"({"id":1,"status":"Bestellt"})");
-  EXPECT_TRUE(answer.ok) << answer.json;
-  EXPECT_EQ(parsed(answer).find("bestellung")->find("status")->as_string(), "Bestellt");
-
-  const auto log = service.log();
-  std::vector<std::string> steps;
-  for (const auto& r : log) steps.push_back(r.method + " " + path_of(r));
-  EXPECT_EQ(steps, (std::vector<std::string>{"GET /api/session", "POST /api/modules/bestellungen/status",
-                                             "GET /api/session", "POST /auth/login",
-                                             "POST /api/modules/bestellungen/status"}));
-  const auto sent = order_requests(log);
-  ASSERT_EQ(sent.size(), 2u);
-  EXPECT_EQ(sent[0].body, sent[1].body);
-  EXPECT_NE(sent[0].cookie, sent[1].cookie);
-}
-
-TEST(OrderCommands, WithoutASessionEveryCommandIsForbiddenBeforeAnyOrderRequest) {
-  OrdersSession session;
-  auto& service = session.accounting();
-  // A 401 on every send: exactly two sends, then Forbidden.
-  service.fault(R"({"path":"/api/modules/bestellungen/list","status":401})");
-  EXPECT_EQ(session.call("bestellungen_list", R"({"archiviert":false})"), rejection(kForbidden));
-  EXPECT_EQ(count_requests(service.log(), "POST", "/api/modules/bestellungen/list"), 2);
-
-  // After logout the service slots hold no cookie and no credentials: nothing is sent at all.
-  ASSERT_TRUE(session.call("logout", "{}").ok);
-  service.clear_log();
-  const std::pair<std::string, std::string> calls[] = {
-      {"bestellungen_list", R"({"archiviert":false})"},
-      {"bestellungen_create", R"({"empfaengerName":"R","lieferant":"L","positionen":[]})"},
-      {"bestellungen_einsenden", R"({"id":1,"verkaufspreise":[]})"},
-      {"bestellungen_ad_users", R"({"q":""})"},
-      {"bestellungen_dokument", R"({"id":2,"art":"pdf"})"},
-  };
-  for (const auto& [command, args] : calls) EXPECT_EQ(session.call(command, args), rejection(kForbidden)) << command;
-  EXPECT_TRUE(service.log().empty());
 }
 
 }  // namespace

@@ -6,13 +6,13 @@
 #include <sstream>
 #include <string>
 
-#include "orders_session.hpp"
+#include "signed_in_headless.hpp"
 #include "wire/json_writer.hpp"
 
 namespace quorvel::orders {
 namespace {
 
-using testing::OrdersSession;
+using testing::SignedInHeadless;
 using testing::rejection;
 using testing::result;
 
@@ -30,7 +30,7 @@ testing::Answer saved_as(const std::filesystem::path& path) {
 }
 
 TEST(OrderDocuments, AreSavedUnderTheServersNameOrTheFallback) {
-  OrdersSession session;
+  SignedInHeadless session;
   auto& service = session.accounting();
 
   // The seeded order 2 has its documents; the service names each file.
@@ -74,7 +74,7 @@ TEST(OrderDocuments, AreSavedUnderTheServersNameOrTheFallback) {
 }
 
 TEST(OrderDocuments, FailuresWriteNothing) {
-  OrdersSession session;
+  SignedInHeadless session;
   auto& service = session.accounting();
   // No documents for an order still open: the service answers 404.
   EXPECT_EQ(session.call("bestellungen_dokument", R"({"id":1,"art":"pdf"})"),
@@ -82,17 +82,7 @@ TEST(OrderDocuments, FailuresWriteNothing) {
   EXPECT_EQ(session.call("bestellungen_dokument", R"({"id":2,"art":""})"),
             rejection("Unerwartete Antwort von Miravex: HTTP 404 Not Found"));
 
-  // A 401 is Forbidden at once: one download request, no log-in, no second try.
-  service.clear_log();
-  service.fault(R"({"path":"/api/modules/bestellungen/dokument","status":401})");
-  EXPECT_EQ(session.call("bestellungen_dokument", R"({"id":2,"art":"pdf"})"),
-            rejection("Zugriff verweigert (App-Key ungültig oder Konto gesperrt)"));
-  const auto log = service.log();
-  EXPECT_EQ(backend::testing::count_requests(log, "GET", "/api/modules/bestellungen/dokument"), 1);
-  EXPECT_EQ(backend::testing::count_requests(log, "POST", "/auth/login"), 0);
-
   // A body that breaks off is a transport failure.
-  service.order(R"({"op":"clear_faults"})");
   service.fault(R"({"path":"/api/modules/bestellungen/dokument","cut_body":true,"times":1})");
   const auto cut = session.call("bestellungen_dokument", R"({"id":2,"art":"pdf"})");
   EXPECT_FALSE(cut.ok);
