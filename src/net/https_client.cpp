@@ -52,25 +52,101 @@ bool is_header_value(std::string_view value) {
   return true;
 }
 
-// Everything one transfer needs in its callbacks.
-struct Transfer {
-  const std::function<bool(const ResponseHead&)>* on_head = nullptr;
-  const std::function<bool(std::string_view)>* on_chunk = nullptr;
-  std::optional<std::uint64_t> body_limit;  // none: a stream, bounded by its reader
-  ResponseHead head;
-  std::uint64_t received = 0;
-  bool head_done = false;
-  bool stopped = false;    // a handler asked to stop: not an error
-  bool too_large = false;  // the body passed its limit, or declared that it would
+// What one transfer hears from libcurl, step by step: the head line by line, then the body chunk
+// by chunk. The callbacks only hand their bytes over; a step that answers false stops the transfer.
+class Transfer {
+ public:
+  Transfer(const std::function<bool(const ResponseHead&)>& on_head,
+           const std::function<bool(std::string_view)>& on_chunk, std::optional<std::uint64_t> body_limit)
+      : on_head_(on_head), on_chunk_(on_chunk), body_limit_(body_limit) {}
+
+  // libcurl hands every header line of every response, interim ones included; only the final
+  // response's headers are kept.
+  bool take_header_line(std::string_view line) {
+    if (starts_with_ci(line, "HTTP/")) return take_status_line(line);
+    if (trim(line).empty()) return end_of_head();
+    const auto colon = line.find(':');
+    if (colon != std::string_view::npos) {
+      head_.headers.push_back({std::string(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1)))});
+    }
+    return true;
+  }
+
+  bool take_body(std::string_view chunk) {
+    if (body_limit_ && chunk.size() > *body_limit_ - received_) {
+      too_large_ = true;
+      return false;
+    }
+    received_ += chunk.size();
+    if (on_chunk_ && !on_chunk_(chunk)) {
+      stopped_ = true;
+      return false;
+    }
+    return true;
+  }
+
+  // After the transfer, for a reply whose blank line never reached us (a body-less reply).
+  void finish_head() {
+    if (head_done_) return;
+    head_done_ = true;
+    if (on_head_) (void)on_head_(head_);
+  }
+
+  bool head_done() const { return head_done_; }
+  bool stopped() const { return stopped_; }      // a handler asked to stop: not an error
+  bool too_large() const { return too_large_; }  // the body passed its limit, or declared that it would
+  std::optional<std::uint64_t> body_limit() const { return body_limit_; }
+  ResponseHead take_head() { return std::move(head_); }
+
+ private:
+  // A new response begins (an interim 1xx one may come before the real one).
+  bool take_status_line(std::string_view line) {
+    head_ = {};
+    const auto sp = line.find(' ');
+    if (sp != std::string_view::npos && line.size() >= sp + 4) {
+      int code = 0;
+      for (size_t i = sp + 1; i < sp + 4; ++i) {
+        if (line[i] < '0' || line[i] > '9') return false;
+        code = code * 10 + (line[i] - '0');
+      }
+      head_.status = code;
+    }
+    return true;
+  }
+
+  // The final head is complete: its reader decides whether the body is read at all.
+  bool end_of_head() {
+    if (head_.status < 200 || head_done_) return true;
+    head_done_ = true;
+    if (on_head_ && !on_head_(head_)) {
+      stopped_ = true;
+      return false;
+    }
+    // Only a body that will be read is held to its limit.
+    if (declares_too_much()) {
+      too_large_ = true;
+      return false;
+    }
+    return true;
+  }
 
   bool declares_too_much() const {
-    const auto length = head.header("Content-Length");
-    if (!body_limit || !length) return false;
+    const auto length = head_.header("Content-Length");
+    if (!body_limit_ || !length) return false;
     std::uint64_t declared = 0;
     const auto [end, ec] = std::from_chars(length->data(), length->data() + length->size(), declared);
     // A length too large for 64 bits is too large for any limit.
-    return ec == std::errc::result_out_of_range || (ec == std::errc{} && declared > *body_limit);
+    return ec == std::errc::result_out_of_range || (ec == std::errc{} && declared > *body_limit_);
   }
+
+  const std::function<bool(const ResponseHead&)>& on_head_;
+  const std::function<bool(std::string_view)>& on_chunk_;
+  std::optional<std::uint64_t> body_limit_;  // none: a stream, bounded by its reader
+  ResponseHead head_;
+  std::uint64_t received_ = 0;
+  bool head_done_ = false;
+  bool stopped_ = false;
+  bool too_large_ = false;
 };
 
 // Sets the options of one request and keeps the first failure: libcurl refuses an option when it
@@ -109,60 +185,14 @@ class EasyOptions {
 // Every option goes through here, named as libcurl names it.
 #define SET(option, value) set.set(#option, option, value)
 
-// libcurl hands every header line of every response, interim ones included; only the final
-// response's headers are kept.
 size_t on_header_line(char* data, size_t size, size_t count, void* user) {
-  auto& t = *static_cast<Transfer*>(user);
   const size_t n = size * count;
-  std::string_view line(data, n);
-  if (starts_with_ci(line, "HTTP/")) {
-    t.head = {};
-    const auto sp = line.find(' ');
-    if (sp != std::string_view::npos && line.size() >= sp + 4) {
-      int code = 0;
-      for (size_t i = sp + 1; i < sp + 4; ++i) {
-        if (line[i] < '0' || line[i] > '9') return 0;
-        code = code * 10 + (line[i] - '0');
-      }
-      t.head.status = code;
-    }
-    return n;
-  }
-  if (trim(line).empty()) {
-    // End of a head: interim 1xx heads are followed by the real one.
-    if (t.head.status >= 200 && !t.head_done) {
-      t.head_done = true;
-      if (*t.on_head && !(*t.on_head)(t.head)) {
-        t.stopped = true;
-        return 0;
-      }
-      // Only a body that will be read is held to its limit.
-      if (t.declares_too_much()) {
-        t.too_large = true;
-        return 0;
-      }
-    }
-    return n;
-  }
-  const auto colon = line.find(':');
-  if (colon == std::string_view::npos) return n;
-  t.head.headers.push_back({std::string(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1)))});
-  return n;
+  return static_cast<Transfer*>(user)->take_header_line(std::string_view(data, n)) ? n : 0;
 }
 
 size_t on_body_bytes(char* data, size_t size, size_t count, void* user) {
-  auto& t = *static_cast<Transfer*>(user);
   const size_t n = size * count;
-  if (t.body_limit && n > *t.body_limit - t.received) {
-    t.too_large = true;
-    return 0;
-  }
-  t.received += n;
-  if (*t.on_chunk && !(*t.on_chunk)(std::string_view(data, n))) {
-    t.stopped = true;
-    return 0;
-  }
-  return n;
+  return static_cast<Transfer*>(user)->take_body(std::string_view(data, n)) ? n : 0;
 }
 
 int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -239,6 +269,203 @@ CURLcode on_ssl_context(CURL*, void* ssl_ctx, void* anchor_set) {
   return CURLE_OK;
 }
 
+// What no option can mend: a header with a control character could end early and forge further
+// headers, and a form part whose type is no media type has no header to go under.
+std::optional<HttpError> refusal_of(const Request& request) {
+  for (const auto& hd : request.headers) {
+    if (!is_token(hd.name) || !is_header_value(hd.value)) {
+      return HttpError{HttpError::Stage::Send, false, "ungültiger Header: " + hd.name};
+    }
+  }
+  if (const auto* form = std::get_if<FormBody>(&request.body)) return form_error(*form);
+  return std::nullopt;
+}
+
+// One request on one easy handle: its options, what libcurl borrows for it, its transfer and its
+// error buffer, all gone with it. It stays where it was made, since libcurl holds its addresses.
+class EasyRequest {
+ public:
+  EasyRequest(std::unique_ptr<CURL, EasyDeleter> handle, const std::function<bool(const ResponseHead&)>& on_head,
+              const std::function<bool(std::string_view)>& on_chunk, std::optional<std::uint64_t> body_limit)
+      : easy_(std::move(handle)), transfer_(on_head, on_chunk, body_limit) {}
+  EasyRequest(const EasyRequest&) = delete;
+  EasyRequest& operator=(const EasyRequest&) = delete;
+
+  // Every option of the request, in one place; the first that libcurl refuses.
+  std::optional<HttpError> set_options(const ClientOptions& options, const AnchorSet& anchors, const Request& request) {
+    EasyOptions set(easy_.get(), options.refuse_option);
+
+    SET(CURLOPT_ERRORBUFFER, error_buffer_);
+    SET(CURLOPT_URL, request.url.c_str());
+    // Paths go out exactly as built: dot segments are never squashed, so an encoded page value can
+    // never be turned into a step up the path.
+    SET(CURLOPT_PATH_AS_IS, 1L);
+    // Only HTTPS, never anything the URL text might pick (file:, http:, ...).
+    SET(CURLOPT_PROTOCOLS_STR, "https");
+    SET(CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    SET(CURLOPT_FOLLOWLOCATION, 0L);
+    // Time-outs must not use signals: we run on worker threads.
+    SET(CURLOPT_NOSIGNAL, 1L);
+    // An empty proxy overrides http_proxy/https_proxy/all_proxy from the environment.
+    SET(CURLOPT_PROXY, "");
+    SET(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    SET(CURLOPT_SSL_ENABLE_ALPN, 0L);
+    SET(CURLOPT_FORBID_REUSE, 1L);
+
+    SET(CURLOPT_SSLVERSION,
+        static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_3));
+    // libcurl copies the texts of options: they need not outlive the call.
+    SET(CURLOPT_SSL_CIPHER_LIST, std::string(TlsSettings::tls12_ciphers).c_str());
+    SET(CURLOPT_TLS13_CIPHERS, std::string(TlsSettings::tls13_ciphers).c_str());
+    SET(CURLOPT_SSL_EC_CURVES, std::string(TlsSettings::groups).c_str());
+    SET(CURLOPT_SSL_VERIFYPEER, 1L);
+    SET(CURLOPT_SSL_VERIFYHOST, 2L);
+    // libcurl falls back to its compiled-in bundle and directory (the system store) unless both
+    // are cleared; on top of that, the store is replaced by ours when the connection is set up.
+    SET(CURLOPT_CAINFO, nullptr);
+    SET(CURLOPT_CAPATH, nullptr);
+    SET(CURLOPT_SSL_CTX_FUNCTION, on_ssl_context);
+    SET(CURLOPT_SSL_CTX_DATA, const_cast<AnchorSet*>(&anchors));
+
+    if (options.pinned) {
+      // "host::addr:port": any port of the URL's host goes to the pinned address, without a lookup.
+      const std::string entry = options.pinned->host + "::" + options.pinned->address.host_text() + ':' +
+                                std::to_string(options.pinned->address.port);
+      connect_to_.reset(curl_slist_append(nullptr, entry.c_str()));
+      if (!connect_to_) set.fail("CURLOPT_CONNECT_TO", CURLE_OUT_OF_MEMORY);
+      SET(CURLOPT_CONNECT_TO, connect_to_.get());
+    }
+    if (options.connect_timeout) SET(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connect_timeout->count()));
+    if (options.request_timeout) SET(CURLOPT_TIMEOUT_MS, static_cast<long>(options.request_timeout->count()));
+    if (options.stall_limit) {
+      // libcurl measures both directions together and checks once a second, also while nothing
+      // moves at all; a stall ends as a time-out with libcurl's own text, which names the limit.
+      SET(CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(options.stall_limit->bytes_per_second));
+      SET(CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.stall_limit->window.count()));
+    }
+    if (options.keepalive_idle) {
+      SET(CURLOPT_TCP_KEEPALIVE, 1L);
+      SET(CURLOPT_TCP_KEEPIDLE, static_cast<long>(options.keepalive_idle->count()));
+      SET(CURLOPT_TCP_KEEPINTVL, 10L);
+    }
+    if (options.cancelled) {
+      SET(CURLOPT_NOPROGRESS, 0L);
+      SET(CURLOPT_XFERINFOFUNCTION, on_progress);
+      SET(CURLOPT_XFERINFODATA, const_cast<std::function<bool()>*>(&options.cancelled));
+    }
+
+    set_method_and_body(set, request);
+    SET(CURLOPT_HTTPHEADER, headers_.get());
+
+    SET(CURLOPT_HEADERFUNCTION, on_header_line);
+    SET(CURLOPT_HEADERDATA, &transfer_);
+    SET(CURLOPT_WRITEFUNCTION, on_body_bytes);
+    SET(CURLOPT_WRITEDATA, &transfer_);
+    return set.failure();
+  }
+
+  // Runs the transfer; libcurl's error buffer is read here, once, when it failed.
+  Result<ResponseHead, HttpError> perform() {
+    const CURLcode code = curl_easy_perform(easy_.get());
+    if (transfer_.too_large()) {
+      return Err{HttpError{HttpError::Stage::Body, false, reply_too_large_text(*transfer_.body_limit())}};
+    }
+    if (transfer_.stopped()) return transfer_.take_head();
+    if (code != CURLE_OK) {
+      HttpError error;
+      error.stage = transfer_.head_done() ? HttpError::Stage::Body : HttpError::Stage::Send;
+      error.timed_out = code == CURLE_OPERATION_TIMEDOUT;
+      error.text = error_buffer_[0] != '\0' ? std::string(error_buffer_) : std::string(curl_easy_strerror(code));
+      if (!error.text.empty() && error.text.back() == '\n') error.text.pop_back();
+      return Err{std::move(error)};
+    }
+    transfer_.finish_head();
+    return transfer_.take_head();
+  }
+
+ private:
+  // The caller's headers, then what the body kind needs; the method as the body leaves it.
+  // "Expect:" stops libcurl from waiting for a 100-continue on larger bodies. A header that cannot
+  // be added fails the request: a missing Cookie or key header must not go out as a request
+  // without it.
+  void set_method_and_body(EasyOptions& set, const Request& request) {
+    bool has_content_type = false;
+    for (const auto& hd : request.headers) {
+      if (starts_with_ci(hd.name, "content-type") && hd.name.size() == 12) has_content_type = true;
+      // "Name;" sends a header with an empty value; "Name:" would remove it.
+      add_header(set, hd.value.empty() ? hd.name + ";" : hd.name + ": " + hd.value);
+    }
+    add_header(set, "Expect:");
+
+    const std::string* body_bytes = nullptr;
+    if (const auto* json = std::get_if<JsonBody>(&request.body)) {
+      body_bytes = &json->text;
+      if (!has_content_type) add_header(set, "Content-Type: application/json");
+    } else if (const auto* raw = std::get_if<RawBody>(&request.body)) {
+      body_bytes = &raw->bytes;
+      // Without this libcurl would label the body as a form (application/x-www-form-urlencoded).
+      if (!has_content_type) add_header(set, "Content-Type:");
+    } else if (const auto* form = std::get_if<FormBody>(&request.body)) {
+      set_form(set, *form);
+    }
+    if (body_bytes) {
+      SET(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body_bytes->size()));
+      SET(CURLOPT_POSTFIELDS, body_bytes->data());
+    }
+    const bool has_body = body_bytes != nullptr || form_ != nullptr;
+    if (request.method == "POST" && !has_body) {
+      // A POST without a body still says so: Content-Length: 0.
+      SET(CURLOPT_POSTFIELDSIZE, 0L);
+      SET(CURLOPT_POSTFIELDS, "");
+      if (!has_content_type) add_header(set, "Content-Type:");
+    } else if (request.method == "GET" && !has_body) {
+      SET(CURLOPT_HTTPGET, 1L);
+    } else if (request.method != "POST") {
+      SET(CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    }
+  }
+
+  void add_header(EasyOptions& set, const std::string& line) {
+    curl_slist* next = curl_slist_append(headers_.get(), line.c_str());
+    if (next) {
+      (void)headers_.release();
+      headers_.reset(next);
+    } else {
+      set.fail("CURLOPT_HTTPHEADER", CURLE_OUT_OF_MEMORY);
+    }
+  }
+
+  // Each part's bytes are read by libcurl from where they lie, through a reader of their own.
+  void set_form(EasyOptions& set, const FormBody& form) {
+    form_.reset(curl_mime_init(easy_.get()));
+    if (!form_) set.fail("CURLOPT_MIMEPOST", CURLE_OUT_OF_MEMORY);
+    part_readers_.reserve(form.parts.size());
+    for (const auto& part : form.parts) {
+      if (!form_) break;
+      curl_mimepart* p = curl_mime_addpart(form_.get());
+      if (p == nullptr) {
+        set.fail("CURLOPT_MIMEPOST", CURLE_OUT_OF_MEMORY);
+        break;
+      }
+      set.check("CURLOPT_MIMEPOST", curl_mime_name(p, part_header_text(part.name).c_str()));
+      auto& reader = part_readers_.emplace_back(reader_of(part.data));
+      set.check("CURLOPT_MIMEPOST",
+                curl_mime_data_cb(p, static_cast<curl_off_t>(reader.size), read_part, seek_part, nullptr, &reader));
+      if (part.filename) set.check("CURLOPT_MIMEPOST", curl_mime_filename(p, part_header_text(*part.filename).c_str()));
+      if (part.content_type) set.check("CURLOPT_MIMEPOST", curl_mime_type(p, part.content_type->c_str()));
+    }
+    SET(CURLOPT_MIMEPOST, form_.get());
+  }
+
+  std::unique_ptr<CURL, EasyDeleter> easy_;
+  Transfer transfer_;
+  std::unique_ptr<curl_slist, SlistDeleter> headers_;
+  std::unique_ptr<curl_slist, SlistDeleter> connect_to_;
+  std::unique_ptr<curl_mime, MimeDeleter> form_;
+  std::vector<PartReader> part_readers_;  // one per part, never moved once libcurl holds them
+  char error_buffer_[CURL_ERROR_SIZE] = {};
+};
+
 }  // namespace
 
 Result<HttpsClient, std::string> HttpsClient::build(ClientOptions options) {
@@ -268,172 +495,13 @@ Result<ResponseHead, HttpError> HttpsClient::exchange(const Request& request,
                                                       const std::function<bool(const ResponseHead&)>& on_head,
                                                       const std::function<bool(std::string_view)>& on_chunk,
                                                       std::optional<std::uint64_t> body_limit) const {
-  std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-  if (!easy) return Err{HttpError{HttpError::Stage::Send, false, "libcurl konnte nicht gestartet werden"}};
-  CURL* h = easy.get();
-  char error_buffer[CURL_ERROR_SIZE] = {};
-  Transfer transfer{&on_head, &on_chunk, body_limit};
-  EasyOptions set(h, options_.refuse_option);
-
-  SET(CURLOPT_ERRORBUFFER, error_buffer);
-  SET(CURLOPT_URL, request.url.c_str());
-  // Paths go out exactly as built: dot segments are never squashed, so an encoded page value can
-  // never be turned into a step up the path.
-  SET(CURLOPT_PATH_AS_IS, 1L);
-  // Only HTTPS, never anything the URL text might pick (file:, http:, ...).
-  SET(CURLOPT_PROTOCOLS_STR, "https");
-  SET(CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  SET(CURLOPT_FOLLOWLOCATION, 0L);
-  // Time-outs must not use signals: we run on worker threads.
-  SET(CURLOPT_NOSIGNAL, 1L);
-  // An empty proxy overrides http_proxy/https_proxy/all_proxy from the environment.
-  SET(CURLOPT_PROXY, "");
-  SET(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-  SET(CURLOPT_SSL_ENABLE_ALPN, 0L);
-  SET(CURLOPT_FORBID_REUSE, 1L);
-
-  SET(CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_3));
-  const std::string tls12(TlsSettings::tls12_ciphers);
-  const std::string tls13(TlsSettings::tls13_ciphers);
-  const std::string groups(TlsSettings::groups);
-  SET(CURLOPT_SSL_CIPHER_LIST, tls12.c_str());
-  SET(CURLOPT_TLS13_CIPHERS, tls13.c_str());
-  SET(CURLOPT_SSL_EC_CURVES, groups.c_str());
-  SET(CURLOPT_SSL_VERIFYPEER, 1L);
-  SET(CURLOPT_SSL_VERIFYHOST, 2L);
-  // libcurl falls back to its compiled-in bundle and directory (the system store) unless both
-  // are cleared; on top of that, the store is replaced by ours when the connection is set up.
-  SET(CURLOPT_CAINFO, nullptr);
-  SET(CURLOPT_CAPATH, nullptr);
-  SET(CURLOPT_SSL_CTX_FUNCTION, on_ssl_context);
-  SET(CURLOPT_SSL_CTX_DATA, const_cast<AnchorSet*>(&anchors_));
-
-  std::unique_ptr<curl_slist, SlistDeleter> connect_to;
-  if (options_.pinned) {
-    // "host::addr:port": any port of the URL's host goes to the pinned address, without a lookup.
-    const std::string entry =
-        options_.pinned->host + "::" + options_.pinned->address.host_text() + ':' + std::to_string(options_.pinned->address.port);
-    connect_to.reset(curl_slist_append(nullptr, entry.c_str()));
-    if (!connect_to) set.fail("CURLOPT_CONNECT_TO", CURLE_OUT_OF_MEMORY);
-    SET(CURLOPT_CONNECT_TO, connect_to.get());
-  }
-  if (options_.connect_timeout) SET(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connect_timeout->count()));
-  if (options_.request_timeout) SET(CURLOPT_TIMEOUT_MS, static_cast<long>(options_.request_timeout->count()));
-  if (options_.stall_limit) {
-    // libcurl measures both directions together and checks once a second, also while nothing
-    // moves at all; a stall ends as a time-out with libcurl's own text, which names the limit.
-    SET(CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(options_.stall_limit->bytes_per_second));
-    SET(CURLOPT_LOW_SPEED_TIME, static_cast<long>(options_.stall_limit->window.count()));
-  }
-  if (options_.keepalive_idle) {
-    SET(CURLOPT_TCP_KEEPALIVE, 1L);
-    SET(CURLOPT_TCP_KEEPIDLE, static_cast<long>(options_.keepalive_idle->count()));
-    SET(CURLOPT_TCP_KEEPINTVL, 10L);
-  }
-  if (options_.cancelled) {
-    SET(CURLOPT_NOPROGRESS, 0L);
-    SET(CURLOPT_XFERINFOFUNCTION, on_progress);
-    SET(CURLOPT_XFERINFODATA, const_cast<std::function<bool()>*>(&options_.cancelled));
-  }
-
-  // Headers: the caller's, then what the body kind needs. "Expect:" stops libcurl from waiting
-  // for a 100-continue on larger bodies. A header that cannot be added fails the request: a
-  // missing Cookie or key header must not go out as a request without it.
-  bool has_content_type = false;
-  std::unique_ptr<curl_slist, SlistDeleter> headers;
-  const auto add_header = [&](const std::string& line) {
-    curl_slist* next = curl_slist_append(headers.get(), line.c_str());
-    if (next) {
-      (void)headers.release();
-      headers.reset(next);
-    } else {
-      set.fail("CURLOPT_HTTPHEADER", CURLE_OUT_OF_MEMORY);
-    }
-  };
-  for (const auto& hd : request.headers) {
-    // A control character in a header could end it early and forge further headers.
-    if (!is_token(hd.name) || !is_header_value(hd.value)) {
-      return Err{HttpError{HttpError::Stage::Send, false, "ungültiger Header: " + hd.name}};
-    }
-    if (starts_with_ci(hd.name, "content-type") && hd.name.size() == 12) has_content_type = true;
-    // "Name;" sends a header with an empty value; "Name:" would remove it.
-    add_header(hd.value.empty() ? hd.name + ";" : hd.name + ": " + hd.value);
-  }
-  add_header("Expect:");
-
-  std::unique_ptr<curl_mime, MimeDeleter> mime;
-  std::vector<PartReader> part_readers;  // one per part, never moved once libcurl holds them
-  const std::string* body_bytes = nullptr;
-  if (const auto* json = std::get_if<JsonBody>(&request.body)) {
-    body_bytes = &json->text;
-    if (!has_content_type) add_header("Content-Type: application/json");
-  } else if (const auto* raw = std::get_if<RawBody>(&request.body)) {
-    body_bytes = &raw->bytes;
-    // Without this libcurl would label the body as a form (application/x-www-form-urlencoded).
-    if (!has_content_type) add_header("Content-Type:");
-  } else if (const auto* form = std::get_if<FormBody>(&request.body)) {
-    if (auto refused = form_error(*form)) return Err{std::move(*refused)};
-    mime.reset(curl_mime_init(h));
-    if (!mime) set.fail("CURLOPT_MIMEPOST", CURLE_OUT_OF_MEMORY);
-    part_readers.reserve(form->parts.size());
-    for (const auto& part : form->parts) {
-      if (!mime) break;
-      curl_mimepart* p = curl_mime_addpart(mime.get());
-      if (p == nullptr) {
-        set.fail("CURLOPT_MIMEPOST", CURLE_OUT_OF_MEMORY);
-        break;
-      }
-      set.check("CURLOPT_MIMEPOST", curl_mime_name(p, part_header_text(part.name).c_str()));
-      auto& reader = part_readers.emplace_back(reader_of(part.data));
-      set.check("CURLOPT_MIMEPOST", curl_mime_data_cb(p, static_cast<curl_off_t>(reader.size), read_part, seek_part,
-                                                      nullptr, &reader));
-      if (part.filename) set.check("CURLOPT_MIMEPOST", curl_mime_filename(p, part_header_text(*part.filename).c_str()));
-      if (part.content_type) set.check("CURLOPT_MIMEPOST", curl_mime_type(p, part.content_type->c_str()));
-    }
-    SET(CURLOPT_MIMEPOST, mime.get());
-  }
-  if (body_bytes) {
-    SET(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body_bytes->size()));
-    SET(CURLOPT_POSTFIELDS, body_bytes->data());
-  }
-  const bool has_body = body_bytes != nullptr || mime != nullptr;
-  if (request.method == "POST" && !has_body) {
-    // A POST without a body still says so: Content-Length: 0.
-    SET(CURLOPT_POSTFIELDSIZE, 0L);
-    SET(CURLOPT_POSTFIELDS, "");
-    if (!has_content_type) add_header("Content-Type:");
-  } else if (request.method == "GET" && !has_body) {
-    SET(CURLOPT_HTTPGET, 1L);
-  } else if (request.method != "POST") {
-    SET(CURLOPT_CUSTOMREQUEST, request.method.c_str());
-  }
-  SET(CURLOPT_HTTPHEADER, headers.get());
-
-  SET(CURLOPT_HEADERFUNCTION, on_header_line);
-  SET(CURLOPT_HEADERDATA, &transfer);
-  SET(CURLOPT_WRITEFUNCTION, on_body_bytes);
-  SET(CURLOPT_WRITEDATA, &transfer);
-
+  std::unique_ptr<CURL, EasyDeleter> handle(curl_easy_init());
+  if (!handle) return Err{HttpError{HttpError::Stage::Send, false, "libcurl konnte nicht gestartet werden"}};
+  if (auto refused = refusal_of(request)) return Err{std::move(*refused)};
+  EasyRequest easy(std::move(handle), on_head, on_chunk, body_limit);
   // Nothing has been sent yet: a request whose options are not all in place never goes out.
-  if (auto failure = set.failure()) return Err{std::move(*failure)};
-
-  const CURLcode code = curl_easy_perform(h);
-  if (transfer.too_large) return Err{HttpError{HttpError::Stage::Body, false, reply_too_large_text(*body_limit)}};
-  if (transfer.stopped) return std::move(transfer.head);
-  if (code != CURLE_OK) {
-    HttpError error;
-    error.stage = transfer.head_done ? HttpError::Stage::Body : HttpError::Stage::Send;
-    error.timed_out = code == CURLE_OPERATION_TIMEDOUT;
-    error.text = error_buffer[0] != '\0' ? std::string(error_buffer) : std::string(curl_easy_strerror(code));
-    if (!error.text.empty() && error.text.back() == '\n') error.text.pop_back();
-    return Err{std::move(error)};
-  }
-  if (!transfer.head_done) {
-    // A HEAD request or a body-less reply whose blank line never reached us.
-    transfer.head_done = true;
-    if (on_head && !on_head(transfer.head)) return std::move(transfer.head);
-  }
-  return std::move(transfer.head);
+  if (auto failure = easy.set_options(options_, anchors_, request)) return Err{std::move(*failure)};
+  return easy.perform();
 }
 
 Result<Response, HttpError> HttpsClient::send(const Request& request,
@@ -452,40 +520,6 @@ Result<Response, HttpError> HttpsClient::send(const Request& request,
   if (!head) return Err{std::move(head).error()};
   response.head = std::move(*head);
   return response;
-}
-
-Result<ResponseHead, HttpError> HttpsClient::stream_lines(const Request& request,
-                                                          const std::function<bool(const ResponseHead&)>& on_head,
-                                                          const std::function<bool(std::string_view)>& on_line) const {
-  std::string pending;
-  bool stopped = false;
-  bool line_too_long = false;
-  const std::function<bool(std::string_view)> on_chunk = [&](std::string_view chunk) {
-    // A line feed that never comes must not let the pending line grow without end.
-    const auto line_feed = chunk.find('\n');
-    if (pending.size() + (line_feed == std::string_view::npos ? chunk.size() : line_feed) > kStreamLineLimit) {
-      line_too_long = true;
-      return false;
-    }
-    pending.append(chunk);
-    std::size_t start = 0;
-    for (std::size_t lf; (lf = pending.find('\n', start)) != std::string::npos; start = lf + 1) {
-      if (!on_line(std::string_view(pending).substr(start, lf - start))) {
-        stopped = true;
-        return false;
-      }
-    }
-    pending.erase(0, start);
-    if (pending.size() > kStreamLineLimit) {
-      line_too_long = true;
-      return false;
-    }
-    return true;
-  };
-  auto head = exchange(request, on_head, on_chunk);
-  if (line_too_long) return Err{HttpError{HttpError::Stage::Body, false, reply_too_large_text(kStreamLineLimit)}};
-  if (head && !stopped && !pending.empty()) on_line(pending);
-  return head;
 }
 
 }  // namespace quorvel::net

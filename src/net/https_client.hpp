@@ -72,16 +72,10 @@ class HttpsClient {
                                    const std::function<bool(const ResponseHead&)>& read_body = {},
                                    std::uint64_t body_limit = kJsonReplyLimit) const;
 
-  // Sends the request and hands the body over line by line as it arrives, each line without its
-  // line feed; an unterminated last line is handed over when the body ends. `on_head` sees the
-  // head first; either handler answers false to stop reading, which ends the call without error.
-  // A line longer than kStreamLineLimit is a body error.
-  Result<ResponseHead, HttpError> stream_lines(const Request& request,
-                                               const std::function<bool(const ResponseHead&)>& on_head,
-                                               const std::function<bool(std::string_view line)>& on_line) const;
-
-  // The lower layer of both: the body in the chunks in which it arrives, at most `body_limit`
-  // bytes of it (none: no limit, for streams).
+  // The lower layer of send, and what streams use: `on_head` sees the head first and answers
+  // whether the body is read; the body then goes to `on_chunk` in the chunks in which it arrives,
+  // at most `body_limit` bytes of it (none: no limit, for streams). Either handler answers false
+  // to stop reading, which ends the call without error.
   Result<ResponseHead, HttpError> exchange(const Request& request,
                                            const std::function<bool(const ResponseHead&)>& on_head,
                                            const std::function<bool(std::string_view chunk)>& on_chunk,

@@ -156,52 +156,34 @@ TEST_F(HttpsClientTest, BodyIsLeftUnreadWhenTheCallerDeclinesIt) {
   EXPECT_EQ(read->body, "nope");
 }
 
-TEST_F(HttpsClientTest, StreamedLinesArriveWithoutTheirLineFeeds) {
-  const struct {
-    const char* query;
-    std::vector<std::string> lines;
-  } cases[] = {
-      {"n=3", {"line-0", "line-1", "line-2"}},
-      {"n=2&tail=rest", {"line-0", "line-1", "rest"}},
-      {"n=0", {}},
-  };
-  for (const auto& c : cases) {
-    std::vector<std::string> lines;
-    int heads = 0;
-    auto head = client().stream_lines(
-        Request::get(url(std::string("/_test/lines?") + c.query)), [&](const ResponseHead&) { return ++heads, true; },
-        [&](std::string_view line) { return lines.emplace_back(line), true; });
-    ASSERT_TRUE(head) << c.query;
-    EXPECT_EQ(head->status, 200);
-    EXPECT_EQ(heads, 1);
-    EXPECT_EQ(lines, c.lines) << c.query;
-  }
-}
-
-TEST_F(HttpsClientTest, StreamStopsWhenTheReaderSaysSoEvenWhileTheServerHoldsOn) {
+// exchange is what a stream reads with: the body as it arrives, for as long as it runs.
+TEST_F(HttpsClientTest, AnExchangeStopsWhenItsReaderSaysSoEvenWhileTheServerHoldsOn) {
   ClientOptions o = options();
   o.request_timeout.reset();
-  std::vector<std::string> lines;
-  auto head = client(o).stream_lines(
-      Request::get(url("/_test/lines?n=3&hold=1")), [](const ResponseHead&) { return true; },
-      [&](std::string_view line) {
-        lines.emplace_back(line);
-        return lines.size() < 2;
+  std::string body;
+  int heads = 0;
+  auto head = client(o).exchange(
+      Request::get(url("/_test/lines?n=3&hold=1")), [&](const ResponseHead&) { return ++heads, true; },
+      [&](std::string_view chunk) {
+        body.append(chunk);
+        return body.find("line-1\n") == std::string::npos;
       });
-  ASSERT_TRUE(head);
-  EXPECT_EQ(lines, (std::vector<std::string>{"line-0", "line-1"}));
+  ASSERT_TRUE(head) << head.error().text;
+  EXPECT_EQ(head->status, 200);
+  EXPECT_EQ(heads, 1);
+  EXPECT_TRUE(body.starts_with("line-0\nline-1\n")) << body;
 }
 
-TEST_F(HttpsClientTest, ConnectTimeOutDoesNotLimitALongStream) {
+TEST_F(HttpsClientTest, ConnectTimeOutDoesNotLimitALongExchange) {
   ClientOptions o = options();
   o.connect_timeout = 1s;
   o.request_timeout.reset();
-  int lines = 0;
-  auto head = client(o).stream_lines(
+  std::string body;
+  auto head = client(o).exchange(
       Request::get(url("/_test/lines?n=5&interval_ms=400")), [](const ResponseHead&) { return true; },
-      [&](std::string_view) { return ++lines, true; });
+      [&](std::string_view chunk) { return body.append(chunk), true; });
   ASSERT_TRUE(head) << head.error().text;
-  EXPECT_EQ(lines, 5);
+  EXPECT_EQ(body, "line-0\nline-1\nline-2\nline-3\nline-4\n");
 }
 
 TEST_F(HttpsClientTest, RequestTimeOutCoversTheWholeExchange) {
@@ -299,16 +281,18 @@ TEST_F(HttpsClientTest, ABodyStopsAtTheLimitOfItsKind) {
   ASSERT_FALSE(json);
   EXPECT_EQ(json.error().text, "Antwort zu groß (mehr als 16 MiB)");
 
-  // A stream is unbounded as a whole but not line by line.
+  // An exchange without a limit (a stream) reads on past every limit, until its reader stops it.
   ClientOptions o = options();
   o.request_timeout.reset();
-  int lines = 0;
-  auto stream = client(o).stream_lines(
+  std::uint64_t received = 0;
+  auto stream = client(o).exchange(
       Request::get(url("/_test/endless")), [](const ResponseHead&) { return true; },
-      [&](std::string_view) { return ++lines, true; });
-  ASSERT_FALSE(stream);
-  EXPECT_EQ(stream.error().text, "Antwort zu groß (mehr als 16 MiB)");
-  EXPECT_EQ(lines, 0);
+      [&](std::string_view chunk) {
+        received += chunk.size();
+        return received <= kJsonReplyLimit + kMiB;
+      });
+  ASSERT_TRUE(stream) << stream.error().text;
+  EXPECT_GT(received, kJsonReplyLimit + kMiB);
 }
 
 TEST_F(HttpsClientTest, AnOptionLibcurlRefusesStopsTheRequestBeforeAnythingIsSent) {
