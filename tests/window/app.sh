@@ -6,6 +6,7 @@
 #   ui click Bestellungen            # the driver, tests/window/ui.py (its top comment lists commands)
 #   ui wait --text "Keine Bestellungen"
 #   ui screenshot "$WINDOW_ART/dashboard.png"
+#   app_wait_dialog                  # a page's confirm or alert is shown (answer it with xdotool key)
 #   app_stop                         # also runs when the flow exits (app_start sets that trap:
 #                                    # a flow with a trap of its own sets it after app_start
 #                                    # and calls app_stop from it)
@@ -40,4 +41,20 @@ app_sign_in() {
   ui type Passwort "${2:-Geheim-123}"
   ui click Anmelden
   ui --timeout 30 wait "push button" "Übersicht"
+}
+
+# Waits until the window shows a dialog of its own (a page's confirm or alert). The web view draws
+# it over the middle of the page, light where the page is dark, and the accessibility tree does not
+# show it: it is awaited on the screen, in a strip of its box just above the window's middle.
+app_wait_dialog() {
+  local deadline=$((SECONDS + ${QUORVEL_UI_TIMEOUT:-20})) window level
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    window=$(xdotool search --onlyvisible --pid "$QUORVEL_UI_PID" 2>/dev/null | head -1)
+    level=$(import -window "$window" -gravity center -crop 60x2+0-40 +repage -depth 8 -colorspace Gray \
+      -format '%[fx:int(255*mean)]' info: 2>/dev/null)
+    [ "${level:-0}" -gt 200 ] && return 0
+    sleep 0.1
+  done
+  echo "app: no dialog over the page after ${QUORVEL_UI_TIMEOUT:-20} s" >&2
+  return 1
 }

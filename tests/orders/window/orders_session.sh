@@ -48,6 +48,32 @@ def holds():
 ui.await_value(f"{sys.argv[1]!r} in the focused field", holds, 20, window.describe)
 ' "$1"
 }
+# Waits until the select's open list (a window of its own beside the page) shows $1 selected: the
+# list is open and the keyboard has moved to that option.
+list_selects() {
+  /usr/bin/python3 -B -c '
+import os, sys
+sys.path.insert(0, os.path.join(os.environ["QUORVEL_ROOT"], "tests", "window"))
+import ui
+window = ui.Window(20)
+def selected():
+    app = window.application()
+    if app is None:
+        return False
+    app.clear_cache()  # the list is a window of its own: the windows are read anew
+    stack = [app]
+    while stack:
+        node = stack.pop()
+        if node is None or node.get_role_name() == "document web":
+            continue
+        if node.get_role_name() == "table cell" and ui.normal(node.get_name()) == ui.normal(sys.argv[1]):
+            states = node.get_state_set()
+            return states.contains(ui.Atspi.StateType.SHOWING) and states.contains(ui.Atspi.StateType.SELECTED)
+        stack.extend(node.get_child_at_index(i) for i in range(node.get_child_count()))
+    return False
+ui.await_value(f"{sys.argv[1]!r} selected in the open list", selected, 20, window.describe)
+' "$1"
+}
 member() { node -e 'const o = JSON.parse(process.argv[1]); process.stdout.write(String(o[process.argv[2]]))' "$1" "$2"; }
 
 app_start
@@ -83,9 +109,9 @@ click_text B-2026-0046
 ui wait "push button" "Einsenden (an Finance)"
 # The select's list is a popup of its own: the keyboard picks the next option there.
 ui click "Status Offen" "combo box"
-sleep 0.5
+list_selects Offen
 xdotool key Down
-sleep 0.2
+list_selects Bestellt
 xdotool key Return
 for _ in $(seq 1 100); do
   [ "$(member "$(stored_order B-2026-0046)" status)" = Bestellt ] && break
@@ -96,7 +122,7 @@ ui screenshot "$WINDOW_ART/orders-dialog.png"
 
 # Submission with the default sale price (159,90 plus 15 %), confirmed in the page's dialog.
 ui click "Einsenden (an Finance)"
-sleep 0.5
+app_wait_dialog || fail "no confirmation dialog"
 ui screenshot "$WINDOW_ART/orders-confirm.png"
 xdotool key Return
 ui wait --text "Eingesendet."
