@@ -8,7 +8,6 @@ tests/window/ui.py.
 """
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.environ["QUORVEL_ROOT"], "tests", "window"))
 import ui  # noqa: E402
@@ -34,19 +33,20 @@ def row_fields(window, filename):
     return (spins, entries) if len(entries) == 4 else None
 
 
-def type_into(window, node, text, what, clear=True):
+def type_into(window, node, text, what, clear=True, arrive=None):
+    """Focuses the field and types TEXT. A cleared field is awaited until it holds all of TEXT (up
+    to ARRIVE seconds, the window's limit unless given): the page takes the keys a moment after
+    they are sent, and the focus must not move on before, or the last keys would land in the next
+    field."""
     Atspi.Component.grab_focus(node)
     ui.await_value(f"the focus in {what}", lambda: node.get_state_set().contains(Atspi.StateType.FOCUSED),
                    window.timeout)
-    time.sleep(0.2)  # the page takes the focus a moment after the tree reports it
     # Keys go to the focused window (XTEST); events sent to a window by name are ignored by GTK.
     if clear:
         ui.xdotool("key", "ctrl+a", "BackSpace")
     ui.xdotool("type", "--delay", "30", "--", text)
     if clear:
-        # The page takes the keys a moment after they are sent: the field holds all of them
-        # before the focus moves on, or the last ones would land in the next field.
-        ui.await_value(f"{text!r} in {what}", lambda: node.get_text(0, -1) == text, window.timeout)
+        ui.await_value(f"{text!r} in {what}", lambda: node.get_text(0, -1) == text, arrive or window.timeout)
 
 
 def date_part_value(spin):
@@ -70,12 +70,10 @@ def type_date_part(window, spin, digits, what):
 
 
 def shows_within(spin, value, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if date_part_value(spin) == value:
-            return True
-        time.sleep(0.1)
-    return False
+    try:
+        return ui.await_value(f"{value} in the date part", lambda: date_part_value(spin) == value, seconds)
+    except ui.UiFailure:
+        return False
 
 
 def main(filename, date, lieferant, bezeichnung, betrag):
@@ -86,15 +84,16 @@ def main(filename, date, lieferant, bezeichnung, betrag):
     for spin, digits, part in zip(spins, (month, day, year), ("month", "day", "year")):
         type_date_part(window, spin, digits, f"the {part} of {filename!r}")
     for index, text, what in zip((0, 1, 3), (lieferant, bezeichnung, betrag), ("Lieferant", "Beschreibung", "Betrag")):
-        # The row is drawn anew when a value is saved: an element found before may be gone, so
-        # each field is looked up again, and once more when the tree no longer knows it.
+        # The row is drawn anew when a value is saved: an element found before may be gone (the
+        # tree no longer knows it, or the keys went nowhere), so each field is looked up again,
+        # and once more while it does not hold what was typed.
         for attempt in range(3):
             _, entries = ui.await_value(f"the fields of {filename!r}", lambda: row_fields(window, filename),
                                         window.timeout, window.describe)
             try:
-                type_into(window, entries[index], text, f"{what} of {filename!r}")
+                type_into(window, entries[index], text, f"{what} of {filename!r}", arrive=5.0 if attempt < 2 else None)
                 break
-            except GLib.Error:
+            except (GLib.Error, ui.UiFailure):
                 if attempt == 2:
                     raise
     ui.xdotool("key", "Tab")  # leaving the last field commits it

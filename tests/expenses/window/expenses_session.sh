@@ -12,13 +12,50 @@ mkdir -p "$receipts"
 printf '%%PDF-1.4\n%% Taxi Flughafen 38,40 EUR\n%%%%EOF\n' >"$receipts/Taxi Flughafen.pdf"
 printf '\x89PNG\r\n\x1a\n Parkschein' >"$receipts/Parkschein.png"
 
-# The window of the program other than its main one: the file chooser while it is open.
+# The named window of the program other than its main one: the file chooser while it is open
+# (tooltips and popups have no name, and a window that has gone by the time it is asked has none).
 chooser() {
-  local id
+  local id name
   for id in $(xdotool search --onlyvisible --pid "$QUORVEL_UI_PID" 2>/dev/null); do
-    [ "$(xdotool getwindowname "$id")" != "Quorvel 0.0.6" ] && { echo "$id"; return 0; }
+    name=$(xdotool getwindowname "$id" 2>/dev/null) || continue
+    [ -n "$name" ] && [ "$name" != "Quorvel 0.0.6" ] && { echo "$id"; return 0; }
   done
   return 1
+}
+
+# Waits until the file chooser's focused field holds $1, with no list of completions open over it:
+# the location field has opened and taken the focus (it opens empty), or it has taken every key
+# typed into it and done completing them (the list, a window of its own, comes and goes as the
+# folders on the way are read; while it is open it would take the Return).
+chooser_field_holds() {
+  /usr/bin/python3 -B -c '
+import os, sys
+sys.path.insert(0, os.path.join(os.environ["QUORVEL_ROOT"], "tests", "window"))
+import ui
+window = ui.Window(20)
+def holds():
+    app = window.application()
+    if app is None:
+        return False
+    app.clear_cache()
+    for i in range(app.get_child_count()):
+        top = app.get_child_at_index(i)
+        if top is not None and top.get_role_name() == "window" and \
+                top.get_state_set().contains(ui.Atspi.StateType.SHOWING):
+            return False
+    stack = [app]
+    while stack:
+        node = stack.pop()
+        if node is None or node.get_role_name() == "document web":
+            continue
+        states = node.get_state_set()
+        focused = states.contains(ui.Atspi.StateType.FOCUSED) and states.contains(ui.Atspi.StateType.SHOWING)
+        if node.get_role_name() == "text" and focused:
+            return node.get_text(0, -1) == sys.argv[1]
+        stack.extend(node.get_child_at_index(i) for i in range(node.get_child_count()))
+    return False
+ui.await_value(f"{sys.argv[1]!r} in the focused field of the file chooser", holds, 20)
+' "$1"
 }
 
 # Chooses one file in the file chooser that the click on the upload label opened: its location
@@ -29,12 +66,23 @@ choose_file() {
   [ -n "$dialog" ] || fail "no file chooser"
   xdotool windowfocus --sync "$dialog"
   xdotool key --window "$dialog" ctrl+l
-  sleep 0.5  # the location field opens without a sign the tree would show
+  chooser_field_holds ""
   xdotool type --delay 15 -- "$1"
-  sleep 0.5  # and completes what was typed, again unseen
-  xdotool key --window "$dialog" Return
-  for _ in $(seq 1 100); do chooser >/dev/null || return 0; sleep 0.1; done
-  fail "the file chooser stayed open"
+  chooser_field_holds "$1"
+  # The chooser takes in a typed location a moment after it changed, without a sign, and drops a
+  # Return that came before: Return is pressed again every 2 s while the chooser stays open (a
+  # chooser that has gone takes no key: the window named is no more).
+  local deadline=$((SECONDS + ${QUORVEL_UI_TIMEOUT:-20})) pressed=0
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    if [ "$SECONDS" -ge "$pressed" ]; then
+      xdotool key --window "$dialog" Return 2>/dev/null || true
+      pressed=$((SECONDS + 2))
+    fi
+    sleep 0.1
+    chooser >/dev/null || return 0
+  done
+  import -window root "$WINDOW_ART/chooser-open.png" 2>/dev/null || true
+  fail "the file chooser stayed open (screenshot chooser-open.png)"
 }
 
 app_start
@@ -83,18 +131,11 @@ if ! booked; then
 fi
 ui screenshot "$WINDOW_ART/booked.png"
 
-# Submit: the window asks first, in a dialog of its own drawn over the page (light, where the page
-# is dark), with OK as its focused answer. While it is open the page answers no questions, so it is
-# awaited on the screen and answered on the keyboard.
-dialog_shown() {
-  local window level
-  window=$(xdotool search --onlyvisible --pid "$QUORVEL_UI_PID" | head -1)
-  level=$(import -window "$window" -crop 1x1+300+340 -depth 8 -colorspace Gray -format '%[fx:int(255*p{0,0}.intensity)]' info:)
-  [ "${level:-0}" -gt 200 ]
-}
+# Submit: the window asks first, in a dialog of its own drawn over the page, with OK as its focused
+# answer. While it is open the page answers no questions, so it is awaited on the screen and
+# answered on the keyboard.
 ui click "Abrechnung absenden"
-for _ in $(seq 1 100); do dialog_shown && break; sleep 0.1; done
-dialog_shown || fail "no confirmation dialog"
+app_wait_dialog || fail "no confirmation dialog"
 import -window "$(xdotool search --onlyvisible --pid "$QUORVEL_UI_PID" | head -1)" "$WINDOW_ART/confirm.png"
 xdotool key Return
 ui wait "push button" "ZIP (Belege)"
