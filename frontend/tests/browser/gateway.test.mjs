@@ -43,8 +43,15 @@ async function open(tab, ...subs) {
   for (const sub of subs) await page.locator("nav.sub-tabs button, nav.sub2-tabs button", { hasText: sub }).first().click();
 }
 
+// A screen is pictured as it stays: its fonts loaded, no transition still running, and what the
+// last change asked for drawn (two animation frames on).
 async function shot(name) {
-  await page.waitForTimeout(250);
+  await page.waitForFunction(
+    () =>
+      document.fonts.status === "loaded" &&
+      document.getAnimations().every((a) => !(a instanceof CSSTransition) || a.playState !== "running"),
+  );
+  await page.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn))));
   await page.screenshot({ path: join(shots, `gateway-${name}.png`), fullPage: true });
 }
 
@@ -85,6 +92,8 @@ test("a blocklist chip sends its action and the notice says so", async () => {
   assert.equal(await page.locator("#toast").textContent(), "Übernommen");
   const last = await page.evaluate(() => window.__fake.calls.at(-1));
   assert.deepEqual(last, { cmd: "app_action", args: { req: { action: "dns_block_toggle", domain: "ads.example", aktiv: false } } });
+  // The notice fades in: it is pictured once it shows in full.
+  await page.waitForFunction(() => getComputedStyle(document.querySelector("#toast")).opacity === "1");
   await shot("blockliste-toast");
 });
 
