@@ -2,7 +2,7 @@
 // Converting the JSON value under an argument's key into the argument's type, with the record
 // readers' refusal texts ("invalid type: {}, expected {}", "invalid value: {}, expected {}", ...).
 
-#include "app/argument_spec.hpp"
+#include "app/argument_type.hpp"
 
 namespace quorvel::app {
 

@@ -19,7 +19,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/argument_spec.hpp"
+#include "app/argument_type.hpp"
 #include "base/result.hpp"
 #include "wire/call_arguments.hpp"
 #include "wire/value.hpp"

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/argument_spec.hpp"
+#include "app/argument_type.hpp"
 #include "app/command_arguments.hpp"
 #include "base/result.hpp"
 
