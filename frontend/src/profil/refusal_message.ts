@@ -1,17 +1,8 @@
 // How the profile screen words a refused password change. Offers `refusal_message`.
 
-const ERROR_MEMBER = '"error":"';
+import { ESCAPES } from "../gateway/json/grammar";
 
-const SHORT_ESCAPES = new Map([
-  ['"', '"'],
-  ["\\", "\\"],
-  ["/", "/"],
-  ["b", "\b"],
-  ["f", "\f"],
-  ["n", "\n"],
-  ["r", "\r"],
-  ["t", "\t"],
-]);
+const ERROR_MEMBER = '"error":"';
 
 const HEX4 = /^[0-9a-fA-F]{4}$/;
 
@@ -33,7 +24,7 @@ function json_string_at(text: string, start: number): string | undefined {
     }
     const kind = text[at + 1];
     if (kind === undefined) return undefined;
-    const short = SHORT_ESCAPES.get(kind);
+    const short = ESCAPES.get(kind);
     const hex = kind === "u" ? text.slice(at + 2, at + 6) : "";
     if (short !== undefined) {
       out += short;

@@ -78,7 +78,8 @@ function exponent_end(text: string, at: number): number {
   return at;
 }
 
-const ESCAPES = new Map([
+// The escapes of a JSON text other than \u: the letter after the backslash and what it stands for.
+export const ESCAPES: ReadonlyMap<string, string> = new Map([
   ['"', '"'],
   ["\\", "\\"],
   ["/", "/"],
