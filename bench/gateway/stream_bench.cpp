@@ -25,11 +25,14 @@ void BM_StreamCycle(benchmark::State& state) {
   const std::string fault = R"({"script":[{"sized":)" + std::to_string(frame) + R"(}],"repeat":)" + std::to_string(frames) +
                             R"(,"chunk":)" + std::to_string(chunk) + "}";
   gateway::StreamStop stop;
+  gateway::StreamCycle cycle;
   for (auto _ : state) {
     state.PauseTiming();
     peer.fault("/api/app/stream", fault);
     state.ResumeTiming();
-    if (auto error = gateway::run_stream_cycle(source, stop)) state.SkipWithError(error->c_str());
+    cycle.begin();
+    if (auto error = gateway::run_stream_cycle(source, stop, cycle)) state.SkipWithError(error->c_str());
+    (void)cycle.finish();
   }
   if (emitted != static_cast<std::size_t>(state.iterations() * frames)) state.SkipWithError("frames were lost");
   state.SetItemsProcessed(state.iterations() * frames);

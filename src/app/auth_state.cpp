@@ -24,4 +24,10 @@ std::optional<User> AuthState::current_user() const {
   return User{session_->user, session_->groups};
 }
 
+std::optional<std::string> AuthState::session_device() const {
+  std::lock_guard lock(mutex_);
+  if (!session_) return std::nullopt;
+  return session_->device_id;
+}
+
 }  // namespace quorvel::app

@@ -1,10 +1,12 @@
 #pragma once
-// Who is signed in: one lock over an optional session, shared by `login`, `logout` and
-// `current_user` for the life of the process. The lock is held only to copy, replace or take the
-// session, never across I/O, so the window thread never waits on the network for it.
+// Who is signed in: one lock over an optional session, shared by `login`, `logout`,
+// `current_user` and `start_netz_stream` for the life of the process. The lock is held only to
+// copy, replace or take the session, never across I/O, so the window thread never waits on the
+// network for it.
 
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include "identity/auth_session.hpp"
 #include "wire/user.hpp"
@@ -27,6 +29,9 @@ class AuthState {
 
   // The held session's user and groups, or none. Expiry is not judged here.
   std::optional<User> current_user() const;
+
+  // The device the held session signed in, or none: the one the gateway stream must follow.
+  std::optional<std::string> session_device() const;
 
  private:
   mutable std::mutex mutex_;

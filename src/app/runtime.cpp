@@ -4,7 +4,6 @@
 #include <deque>
 #include <exception>
 #include <mutex>
-#include <set>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -39,18 +38,7 @@ struct Runtime::Pool {
   std::size_t workers = 0;
   std::size_t waiting = 0;  // workers blocked in wait, ready for the next task
 
-  std::mutex singles_mutex;
-  std::set<std::string, std::less<>> singles;  // names of the single tasks that run
-
-  // Takes `name` for a single task; false when one of that name runs.
-  bool claim_single(std::string_view name) {
-    std::lock_guard lock(singles_mutex);
-    return singles.emplace(name).second;
-  }
-  void release_single(std::string_view name) noexcept {
-    std::lock_guard lock(singles_mutex);
-    if (auto it = singles.find(name); it != singles.end()) singles.erase(it);
-  }
+  ThreadStart start_thread;
 
   static void work(std::shared_ptr<Pool> self) {
     std::unique_lock lock(self->mutex);
@@ -74,8 +62,12 @@ struct Runtime::Pool {
   }
 };
 
-Runtime::Runtime(std::size_t keep_idle, std::chrono::milliseconds idle_timeout, std::size_t max_workers)
+void start_detached_thread(std::function<void()> body) { std::thread(std::move(body)).detach(); }
+
+Runtime::Runtime(std::size_t keep_idle, std::chrono::milliseconds idle_timeout, std::size_t max_workers,
+                 ThreadStart start_thread)
     : pool_(std::make_shared<Pool>()) {
+  pool_->start_thread = std::move(start_thread);
   pool_->keep_idle = keep_idle;
   pool_->idle_timeout = idle_timeout;
   pool_->max_workers = max_workers == 0 ? 1 : max_workers;
@@ -97,7 +89,7 @@ bool Runtime::spawn(Task task) noexcept {
   if (pool_->workers >= pool_->max_workers) return true;  // the next free worker takes it
   ++pool_->workers;
   try {
-    std::thread(&Pool::work, pool_).detach();
+    pool_->start_thread([pool = pool_] { Pool::work(pool); });
     return true;
   } catch (const std::exception& e) {
     --pool_->workers;
@@ -112,51 +104,15 @@ bool Runtime::spawn(Task task) noexcept {
   return true;
 }
 
-bool Runtime::spawn_long_running(Task task) noexcept {
-  std::shared_ptr<Task> held;
+Result<void> Runtime::spawn_long_running(Task task) noexcept {
   try {
-    held = std::make_shared<Task>(std::move(task));
-  } catch (...) {
-    return false;
-  }
-  try {
-    std::thread([held] { run_guarded(*held); }).detach();
-    return true;
+    pool_->start_thread([task = std::move(task)]() mutable { run_guarded(task); });
+    return {};
   } catch (const std::exception& e) {
-    // Keep the work rather than drop it: a pool worker can carry it too.
-    write_error_line({"quorvel: cannot start a thread (", e.what(), "); using a pool worker"});
-  }
-  try {
-    return spawn([held] { (*held)(); });
+    return Err{std::string(e.what())};
   } catch (...) {
-    return false;  // the Task could not be made
+    return Err{std::string("unknown error")};
   }
-}
-
-bool Runtime::spawn_single(std::string_view name, Task task) noexcept {
-  try {
-    if (!pool_->claim_single(name)) return false;
-  } catch (...) {
-    return false;  // the name could not be kept: nothing was started
-  }
-  Task single;
-  try {
-    // The name is free again as soon as the task ends, by returning or by an exception.
-    single = [pool = pool_, key = std::string(name), task = std::move(task)] {
-      const struct Release {
-        Pool& pool;
-        const std::string& key;
-        ~Release() { pool.release_single(key); }
-      } release{*pool, key};
-      task();
-    };
-  } catch (...) {
-    pool_->release_single(name);
-    return false;
-  }
-  if (spawn_long_running(std::move(single))) return true;
-  pool_->release_single(name);
-  return false;
 }
 
 void Runtime::sleep_for(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }

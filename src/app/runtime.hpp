@@ -15,11 +15,17 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <string_view>
+
+#include "base/result.hpp"
 
 namespace quorvel::app {
 
 using Task = std::function<void()>;
+
+// Starts `body` on a detached thread of its own; throws std::system_error when the system cannot
+// start one. The runtime's default is std::thread; tests give a starter that fails.
+using ThreadStart = std::function<void(std::function<void()> body)>;
+void start_detached_thread(std::function<void()> body);
 
 class Runtime {
  public:
@@ -27,7 +33,7 @@ class Runtime {
 
   // `keep_idle` workers stay after a burst; the rest retire after `idle_timeout` without work.
   explicit Runtime(std::size_t keep_idle = 4, std::chrono::milliseconds idle_timeout = std::chrono::seconds(30),
-                   std::size_t max_workers = kMaxWorkers);
+                   std::size_t max_workers = kMaxWorkers, ThreadStart start_thread = start_detached_thread);
   ~Runtime();
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
@@ -38,14 +44,10 @@ class Runtime {
   // memory left): it has not run and will not run, and the caller still owns what it was for.
   bool spawn(Task task) noexcept;
 
-  // Runs `task` on a detached thread of its own (on a pool worker when no thread can be started).
-  // False as for spawn.
-  bool spawn_long_running(Task task) noexcept;
-
-  // Long-running work of which only one may run at a time (the gateway stream): runs `task` as
-  // spawn_long_running does unless a task spawned here under the same `name` still runs. True
-  // when this call started it; false when one runs already, or when it could not be started.
-  bool spawn_single(std::string_view name, Task task) noexcept;
+  // Runs `task` on a detached thread of its own. Work that may never end is never run on the
+  // caller's thread nor on a pool worker: when no thread can be started it does not run at all,
+  // and the error says why.
+  Result<void> spawn_long_running(Task task) noexcept;
 
   // The asynchronous wait of a task: tasks run on threads of their own, so this blocks only the task.
   static void sleep_for(std::chrono::milliseconds duration);

@@ -38,7 +38,7 @@ app::CommandOutcome login(const app::AppHandle& app, const app::CommandArguments
   return app::JsonText{wire::write_json(user)};
 }
 
-app::CommandOutcome logout(const app::AppHandle& app, const app::CommandArguments&) {
+app::CommandOutcome logout(const app::AppHandle& app, gateway::GatewayStream& stream) {
   if (app.auth_state().take()) {
     // The record is only forgotten when the identity side is usable at all; otherwise nothing
     // beyond the session has changed and the error says why.
@@ -46,17 +46,20 @@ app::CommandOutcome logout(const app::AppHandle& app, const app::CommandArgument
     if (!client) return Err{identity::auth_error_text(client.error())};
     (void)identity::forget_device_key();
   }
+  // The stream may still be streaming with the key just forgotten: its cycle ends now.
+  stream.end_cycle();
   auto& slots = backend::session_slots();
   slots.clear_backend_session(backend::Backend::Solvarin);
   slots.clear_backend_session(backend::Backend::Orbentis);
   return app::json_null();
 }
 
-std::vector<app::CommandRow> sign_in_commands() {
+std::vector<app::CommandRow> sign_in_commands(std::shared_ptr<gateway::GatewayStream> stream) {
   using app::ArgumentType;
   return {
       {"login", {{"username", ArgumentType::text}, {"password", ArgumentType::text}}, login},
-      {"logout", {}, logout},
+      {"logout", {},
+       [stream](const app::AppHandle& app, const app::CommandArguments&) { return logout(app, *stream); }},
   };
 }
 

@@ -11,9 +11,11 @@ namespace quorvel::commands {
 
 app::CommandRegistry registry() {
   app::CommandRegistry commands;
+  // One stream for the registry's commands: the gateway's start it, `logout` ends its cycle.
+  auto stream = std::make_shared<gateway::GatewayStream>();
   commands.add(session_commands());
-  commands.add(sign_in_commands());
-  commands.add(gateway::gateway_commands());
+  commands.add(sign_in_commands(stream));
+  commands.add(gateway::gateway_commands(stream));
   commands.add(accounting::command_rows(expenses::expense_commands()));
   commands.add(accounting::command_rows(orders::order_commands()));
   return commands;

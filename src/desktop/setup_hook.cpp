@@ -1,5 +1,6 @@
 #include "desktop/setup_hook.hpp"
 
+#include "base/error_line.hpp"
 #include "desktop/host_config.hpp"
 #include "update/update_check_task.hpp"
 
@@ -14,7 +15,8 @@ void setup_hook(shell::Shell& shell, const app::AppHandle& app) {
                                                 .extra_ca = settings.extra_ca,
                                                 .running_version = std::string(product_version)}};
   // Detached: nobody waits for it, and it never holds a command worker.
-  app.runtime().spawn_long_running([check = std::move(check)] { update::update_check_task(check); });
+  auto started = app.runtime().spawn_long_running([check = std::move(check)] { update::update_check_task(check); });
+  if (!started) write_error_line({"quorvel: the update check cannot start: ", started.error()});
 }
 
 }  // namespace quorvel::desktop

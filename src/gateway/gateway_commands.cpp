@@ -9,15 +9,15 @@
 
 namespace quorvel::gateway {
 
-app::CommandOutcome start_netz_stream(const app::AppHandle& app, identity::IdentityConfig config) {
+app::CommandOutcome start_netz_stream(const app::AppHandle& app, GatewayStream& stream,
+                                     identity::IdentityConfig config) {
   StreamSource source{std::move(config), identity::load_device_key, unix_time_now,
                       [app](const std::string& event, const std::string& payload) { app.emit(event, payload); }};
-  const StreamStop& stop = process_end();
-  // Only one stream runs. The page asks for it after every sign-in, a reloaded page too, and a
-  // second stream would only bring every frame twice: the running one goes on, and its events
-  // reach whatever page the window shows by then.
-  app.runtime().spawn_single("gateway stream",
-                             [source = std::move(source), &stop] { run_network_stream(source, stop); });
+  // The session names the device signed in now; the store is not read here, on the window's
+  // thread, since reading it may wait for the keyring.
+  const auto session = app.auth_state().session_device();
+  auto started = stream.start(app.runtime(), std::move(source), session, process_end());
+  if (!started) return Err{std::move(started).error()};
   return app::json_null();
 }
 
@@ -37,13 +37,15 @@ app::CommandOutcome ssh_zugang(const identity::IdentityConfig& config, const app
   return answer;
 }
 
-std::vector<app::CommandRow> gateway_commands() {
+std::vector<app::CommandRow> gateway_commands(std::shared_ptr<GatewayStream> stream) {
   using app::ArgumentType;
   const auto config = [](const app::AppHandle& app) { return app::identity_config(app.settings()); };
   return {
-      // Inline: it only starts the stream's thread.
+      // Inline: it only starts the stream's thread or tells the running stream whom to follow.
       {"start_netz_stream", {},
-       [config](const app::AppHandle& app, const app::CommandArguments&) { return start_netz_stream(app, config(app)); },
+       [config, stream](const app::AppHandle& app, const app::CommandArguments&) {
+         return start_netz_stream(app, *stream, config(app));
+       },
        app::Runs::inline_call},
       {"app_action", {{"req", ArgumentType::any}},
        [config](const app::AppHandle& app, const app::CommandArguments& args) { return app_action(config(app), args); }},

@@ -57,8 +57,12 @@ std::uint64_t unix_time_now() {
   return seconds < 0 ? 0 : static_cast<std::uint64_t>(seconds);
 }
 
-std::optional<std::string> run_stream_cycle(const StreamSource& source, const StreamStop& stop) {
+std::optional<std::string> run_stream_cycle(const StreamSource& source, const StreamStop& stop, StreamCycle& cycle) {
   auto record = source.load_record();
+  if (!cycle.streams_for(record ? std::optional(record->device_id) : std::nullopt)) {
+    if (record) wipe_text(record->k_dev_b64);
+    return std::nullopt;
+  }
   if (!record) return kNoKey;
   if (record->expires <= source.now()) {
     wipe_text(record->k_dev_b64);
@@ -70,8 +74,8 @@ std::optional<std::string> run_stream_cycle(const StreamSource& source, const St
   // The silence counts from the request on: a response whose head never comes is as dead as one
   // whose body stops.
   SilenceWatch silence(source.silence_limit);
-  auto client = identity::identity_stream_client(source.config,
-                                                 [&stop, &silence] { return stop.requested() || silence.check(); });
+  auto client = identity::identity_stream_client(
+      source.config, [&stop, &cycle, &silence] { return stop.requested() || cycle.ended() || silence.check(); });
   if (!client) return identity::auth_error_text(client.error());
 
   auto request = net::Request::get(source.config.base_url + "/api/app/stream?device_id=" +
@@ -80,7 +84,10 @@ std::optional<std::string> run_stream_cycle(const StreamSource& source, const St
 
   int refused = 0;
   bool line_too_long = false;
-  FrameRelay relay(key->bytes(), [&](std::string frame) { source.emit(kStateEvent, frame); });
+  // A cycle that was ended hands on nothing more, not even what it still holds of its last chunk.
+  FrameRelay relay(key->bytes(), [&](std::string frame) {
+    if (!cycle.ended()) source.emit(kStateEvent, frame);
+  });
   const auto head = client->exchange(
       request,
       [&](const net::ResponseHead& h) {
@@ -90,14 +97,17 @@ std::optional<std::string> run_stream_cycle(const StreamSource& source, const St
         return false;
       },
       [&](std::string_view chunk) {
+        const bool taken = relay.take(chunk);
+        // Heard after the frames were handed on: the time a slow reader takes is not the
+        // gateway's silence.
         silence.heard();
-        if (relay.take(chunk)) return true;
+        if (taken) return true;
         line_too_long = true;
         return false;
       });
   wipe_text(request.headers.back().value);
 
-  if (stop.requested()) return std::nullopt;
+  if (stop.requested() || cycle.ended()) return std::nullopt;
   if (silence.silent()) return silence_text(source.silence_limit);
   if (!head) return net::http_error_text(head.error());
   if (refused != 0) return "Stream abgelehnt: HTTP " + net::status_text(refused);
@@ -105,7 +115,7 @@ std::optional<std::string> run_stream_cycle(const StreamSource& source, const St
   return std::nullopt;
 }
 
-void run_network_stream(const StreamSource& source, const StreamStop& stop) {
+void run_network_stream(const StreamSource& source, const StreamStop& stop, StreamCycle& cycle) {
   const StreamStop::Running running(stop);
   // Ends before `running` does: the thread's TLS state is gone by the time the stream counts as
   // left, so an exit that waits for the streams leaves none of it to the libraries' clean-up.
@@ -113,7 +123,12 @@ void run_network_stream(const StreamSource& source, const StreamStop& stop) {
     ~TlsEnd() { net::end_tls_on_this_thread(); }
   } tls_end;
   while (!stop.requested()) {
-    if (auto error = run_stream_cycle(source, stop); error && !stop.requested()) source.emit(kErrorEvent, *error);
+    cycle.begin();
+    const auto error = run_stream_cycle(source, stop, cycle);
+    // A cycle ended from outside is followed by the next at once: the record it streamed for is
+    // no longer the stored one.
+    if (cycle.finish()) continue;
+    if (error && !stop.requested()) source.emit(kErrorEvent, *error);
     if (!stop.sleep_for(source.pause)) return;
   }
 }

@@ -3,7 +3,8 @@
 // cycle loads the stored device key, opens the stream and relays every frame that opens as the
 // event "netz:state"; whatever ends the cycle with an error goes to the page as "netz:error".
 // After every cycle, a clean end included, the stream pauses 3 s and starts over, reading the
-// stored key anew, until it is told to stop.
+// stored key anew, until it is told to stop. A cycle ended from outside (`StreamCycle`) reports
+// nothing and is followed by the next at once.
 
 #include <chrono>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "gateway/stream_cycle.hpp"
 #include "gateway/stream_stop.hpp"
 #include "identity/identity_client.hpp"
 #include "wire/service_replies.hpp"
@@ -33,12 +35,12 @@ struct StreamSource {
   std::chrono::seconds silence_limit = std::chrono::seconds(30);
 };
 
-// One cycle: connect, relay until the response ends. The error text that ended it, or none for a
-// clean end of the body (and for a stop).
-std::optional<std::string> run_stream_cycle(const StreamSource& source, const StreamStop& stop);
+// One cycle, begun on `cycle`: connect, relay until the response ends. The error text that ended
+// it, or none for a clean end of the body, a stop, and a cycle ended from outside.
+std::optional<std::string> run_stream_cycle(const StreamSource& source, const StreamStop& stop, StreamCycle& cycle);
 
 // Cycles with their pause until `stop` is requested.
-void run_network_stream(const StreamSource& source, const StreamStop& stop);
+void run_network_stream(const StreamSource& source, const StreamStop& stop, StreamCycle& cycle);
 
 // Unix seconds of the system clock; a clock before 1970 reads 0.
 std::uint64_t unix_time_now();

@@ -402,10 +402,11 @@ TEST(Dispatcher, InlineCommandAnswersAtOnceWhileItsLongTaskGoesOnEmitting) {
   // Like the stream start: spawn work that outlives the call, answer null at once.
   registry.add({"start_feed", {},
                 [released](const AppHandle& app, const CommandArguments&) -> CommandOutcome {
-                  app.runtime().spawn_long_running([app, released] {
+                  auto started = app.runtime().spawn_long_running([app, released] {
                     released.wait();
                     app.emit("feed:error", "kein Schlüssel gespeichert");
                   });
+                  if (!started) return Err{started.error()};
                   return json_null();
                 },
                 Runs::inline_call});

@@ -7,6 +7,7 @@
 #include <future>
 #include <memory>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 namespace quorvel::app {
@@ -66,37 +67,30 @@ TEST(Runtime, LongRunningWorkTakesNoPoolWorker) {
   std::promise<void> release;
   auto released = release.get_future().share();
   std::promise<void> started;
-  runtime.spawn_long_running([&started, released] {
+  ASSERT_TRUE(runtime.spawn_long_running([&started, released] {
     started.set_value();
     released.wait();
-  });
+  }));
   ASSERT_EQ(started.get_future().wait_for(5s), std::future_status::ready);
   EXPECT_EQ(runtime.worker_count(), 0u);
   release.set_value();
 }
 
-TEST(Runtime, ASingleTaskRunsAloneUntilItEnds) {
-  Runtime runtime(1);
-  std::atomic<int> started = 0;
-  auto release = std::make_shared<std::promise<void>>();
-  auto released = release->get_future().share();
-  const auto blocking = [&started, released] {
-    ++started;
-    released.wait();
-  };
-  EXPECT_TRUE(runtime.spawn_single("stream", blocking));
-  EXPECT_FALSE(runtime.spawn_single("stream", blocking));  // it runs: nothing more starts
-  EXPECT_TRUE(runtime.spawn_single("update", blocking));   // another name runs beside it
-  ASSERT_TRUE(eventually([&] { return started == 2; }));
-  EXPECT_EQ(runtime.worker_count(), 0u);
+// A system that starts no more threads.
+void refuse_thread(std::function<void()>) {
+  throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+}
 
-  // Once it has ended, by returning or by an exception, its name starts a task again.
-  release->set_value();
-  EXPECT_TRUE(eventually([&] { return runtime.spawn_single("stream", [] { throw std::runtime_error("broken"); }); }));
-  std::promise<void> ran;
-  EXPECT_TRUE(eventually([&] { return runtime.spawn_single("stream", [&ran] { ran.set_value(); }); }));
-  EXPECT_EQ(ran.get_future().wait_for(5s), std::future_status::ready);
-  EXPECT_EQ(started, 2);
+TEST(Runtime, WithoutThreadsLongRunningWorkDoesNotRunAndSaysWhy) {
+  Runtime runtime(1, 30s, Runtime::kMaxWorkers, refuse_thread);
+  bool ran = false;
+  const auto started = runtime.spawn_long_running([&ran] { ran = true; });
+  ASSERT_FALSE(started);
+  EXPECT_EQ(started.error(), std::make_error_code(std::errc::resource_unavailable_try_again).message());
+  EXPECT_FALSE(ran);  // neither here nor anywhere: it may never end
+  // A command's task is short: with no worker at all it runs here rather than be lost.
+  EXPECT_TRUE(runtime.spawn([&ran] { ran = true; }));
+  EXPECT_TRUE(ran);
 }
 
 TEST(Runtime, IdleWorkersBeyondTheCoreRetire) {

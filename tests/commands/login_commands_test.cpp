@@ -83,6 +83,7 @@ class LoginCommands : public ::testing::Test {
 
   quorvel::testing::PeerProcess identity_;
   fs::path home_;
+  gateway::GatewayStream stream_;  // never started: logout only ends its cycle
 };
 
 TEST_F(LoginCommands, SignsInAtBothServicesAndLogoutForgetsEverything) {
@@ -105,7 +106,7 @@ TEST_F(LoginCommands, SignsInAtBothServicesAndLogoutForgetsEverything) {
   ASSERT_TRUE(session_slots().get_session_cookie(Backend::Solvarin));
   const auto server_key = session_slots().cached_server_key(Backend::Solvarin);
 
-  auto out = logout(app, arguments("logout", wire::Object{}));
+  auto out = logout(app, stream_);
   ASSERT_TRUE(out);
   EXPECT_EQ(out->text, "null");
   EXPECT_EQ(current_user_json(app), "null");
@@ -157,7 +158,7 @@ TEST_F(LoginCommands, LogoutWithoutASessionLeavesTheDeviceKeyButClearsBothBackEn
     session_slots().set_session_cookie(backend, "sid=1");
     session_slots().store_credentials(backend, {"anna", crypto::SecretBytes::copy_of(std::string_view("pw"))});
   }
-  auto out = logout(app, arguments("logout", wire::Object{}));
+  auto out = logout(app, stream_);
   ASSERT_TRUE(out);
   EXPECT_EQ(out->text, "null");
   EXPECT_TRUE(fs::exists(device_key_file()));
@@ -176,7 +177,7 @@ TEST_F(LoginCommands, LogoutWithABrokenIdentityAddressEndsOnlyTheSession) {
   s.miravex_addr = "not an address";
   app::AppHandle broken(s, nullptr);
   broken.auth_state().store(app.auth_state().take().value());
-  auto out = logout(broken, arguments("logout", wire::Object{}));
+  auto out = logout(broken, stream_);
   ASSERT_FALSE(out);
   EXPECT_TRUE(out.error().starts_with("Netzwerk-/TLS-Fehler: ")) << out.error();
   EXPECT_EQ(current_user_json(broken), "null");

@@ -41,6 +41,25 @@ GatewayPeer::GatewayPeer(const std::vector<std::string>& extra_args)
   process_.order(order);
 }
 
+wire::Gespeichert GatewayPeer::add_device(const std::string& device_id, std::uint8_t key_byte) {
+  auto stored = record();
+  stored.device_id = device_id;
+  stored.k_dev_b64 = crypto::base64_encode(std::vector<std::uint8_t>(key_.size(), key_byte));
+  std::string order = R"({"op":"device","device_id":)";
+  wire::append_string(order, device_id);
+  order += R"(,"k_dev_b64":")" + stored.k_dev_b64 + "\"}";
+  process_.order(order);
+  return stored;
+}
+
+void GatewayPeer::add_account(const std::string& name, const std::string& password) {
+  std::string order = R"({"op":"account","name":)";
+  wire::append_string(order, name);
+  order += R"(,"password":)";
+  wire::append_string(order, password);
+  process_.order(order + "}");
+}
+
 identity::IdentityConfig GatewayPeer::config() const {
   return {"https://miravex.test", "127.0.0.1", process_.port(), kAppKey, quorvel::testing::test_pki_dir() + "/ca.pem"};
 }
@@ -70,6 +89,10 @@ std::vector<LoggedRequest> GatewayPeer::log() {
     r.url = text_member(e, "url");
     r.body = text_member(e, "body");
     if (const auto* p = e.find("plaintext"); p != nullptr && p->is_string()) r.plaintext = p->as_string();
+    r.device_id = text_member(e, "device_id");
+    if (const auto* closed = e.find("closed_at"); closed != nullptr && closed->is_integer()) {
+      r.closed_at_ms = closed->is_unsigned() ? static_cast<std::int64_t>(closed->as_unsigned()) : closed->as_signed();
+    }
     if (const auto* f = e.find("frames"); f != nullptr && f->is_array()) {
       for (const auto& hash : f->as_array()) r.frames.push_back(hash.as_string());
     }

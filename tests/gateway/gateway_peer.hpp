@@ -26,6 +26,8 @@ struct LoggedRequest {
   std::string body;
   std::optional<std::string> plaintext;  // an action as the gateway opened it
   std::vector<std::string> frames;       // a stream's frames as sent: SHA-256, lower-case hex
+  std::string device_id;                 // a stream's device, as the query named it
+  std::optional<std::int64_t> closed_at_ms;  // when a stream's connection was closed
 
   // The first value of a header (name without regard to case).
   std::optional<std::string> header(const std::string& name) const;
@@ -40,6 +42,12 @@ class GatewayPeer {
   // The stored record of the device the peer knows; `expires` an hour ahead unless given.
   wire::Gespeichert record(std::optional<std::uint64_t> expires = std::nullopt) const;
   const std::array<std::uint8_t, 32>& key() const { return key_; }
+
+  // One more device the peer knows, with its own key, and the record that a client would store
+  // for it.
+  wire::Gespeichert add_device(const std::string& device_id, std::uint8_t key_byte);
+  // One more account that may sign in.
+  void add_account(const std::string& name, const std::string& password);
 
   // A fault for the next request to `path`, as routes/stream.mjs and routes/action.mjs describe.
   void fault(const std::string& path, const std::string& fault_json);

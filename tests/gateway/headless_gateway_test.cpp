@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "gateway_peer.hpp"
 #include "headless_session.hpp"
@@ -142,6 +146,108 @@ TEST_F(HeadlessGatewayTest, AStreamSilentFor30SecondsIsGivenUpAndComesBack) {
   const auto requests = peer_.requests(kStreamPath);
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_GE(requests[1].at_ms - requests[0].at_ms, 30000 + 2990);
+  session.finish();
+}
+
+}  // namespace
+}  // namespace quorvel::gateway
+
+namespace quorvel::gateway {
+namespace {
+
+// Two users one after the other in one process, as a reloaded page signs in again: the one stream
+// follows whoever signed in last.
+class HeadlessStreamFollowTest : public HeadlessGatewayTest {
+ protected:
+  void SetUp() override { peer_.add_account("Jonas", "Geheim-456"); }
+
+  std::string sign_in(quorvel::testing::HeadlessSession& session, int id, const std::string& user,
+                      const std::string& password) {
+    const auto answer = session.call(id, "login", R"({"username":")" + user + R"(","password":")" + password + "\"}");
+    EXPECT_NE(answer.find("\"ok\""), std::string::npos) << answer;
+    return peer_.requests("/api/app/login").back().device_id;
+  }
+
+  // The device whose stream carried this frame, by the frames' hashes in the gateway's log.
+  std::string device_of(const std::string& frame) {
+    const auto hash = testing::sha256_hex(frame);
+    for (const auto& r : peer_.requests(kStreamPath)) {
+      if (std::ranges::find(r.frames, hash) != r.frames.end()) return r.device_id;
+    }
+    return "(no stream)";
+  }
+
+  // Reads events until `count` frames of `device` have come; every event after the first of them
+  // must be one of its frames.
+  void expect_frames_of(quorvel::testing::HeadlessSession& session, const std::string& device, int count) {
+    int seen = 0;
+    for (const auto end = std::chrono::steady_clock::now() + 20s; seen < count;) {
+      ASSERT_LT(std::chrono::steady_clock::now(), end) << seen << " frame(s) of " << device;
+      const auto e = read_event(session.next_event());
+      if (seen > 0) {
+        ASSERT_EQ(e.event, "netz:state") << e.payload;
+        ASSERT_EQ(device_of(e.payload), device);
+      }
+      if (e.event == "netz:state" && device_of(e.payload) == device) ++seen;
+    }
+  }
+
+  // The stream requests once the second has carried a frame.
+  std::vector<testing::LoggedRequest> two_streams() {
+    for (int i = 0; i < 200; ++i) {
+      auto streams = peer_.requests(kStreamPath);
+      if (streams.size() >= 2 && !streams[1].frames.empty()) return streams;
+      std::this_thread::sleep_for(50ms);
+    }
+    return peer_.requests(kStreamPath);
+  }
+};
+
+TEST_F(HeadlessStreamFollowTest, ASecondSignInMovesTheStreamToItsDevice) {
+  quorvel::testing::HeadlessSession session(QUORVEL_HEADLESS, environment());
+  const auto anna = sign_in(session, 1, "anna", "Geheim-123");
+  EXPECT_EQ(session.call(2, "start_netz_stream", "{}"), R"({"id":2,"ok":null})");
+  expect_frames_of(session, anna, 1);
+
+  const auto jonas = sign_in(session, 3, "jonas", "Geheim-456");
+  EXPECT_EQ(session.call(4, "start_netz_stream", "{}"), R"({"id":4,"ok":null})");
+  expect_frames_of(session, jonas, 3);
+
+  const auto streams = two_streams();
+  ASSERT_EQ(streams.size(), 2u);
+  EXPECT_EQ(streams[0].device_id, anna);
+  ASSERT_TRUE(streams[0].closed_at_ms.has_value()) << "anna's stream is still open";
+  EXPECT_EQ(streams[1].device_id, jonas);
+  EXPECT_FALSE(streams[1].closed_at_ms.has_value());
+  EXPECT_LT(streams[1].at_ms - *streams[0].closed_at_ms, 2990);  // no pause before the new device
+  session.finish();
+}
+
+TEST_F(HeadlessStreamFollowTest, ASignOutEndsTheStreamAndTheNextSignInHasItsOwn) {
+  quorvel::testing::HeadlessSession session(QUORVEL_HEADLESS, environment());
+  const auto anna = sign_in(session, 1, "anna", "Geheim-123");
+  EXPECT_EQ(session.call(2, "start_netz_stream", "{}"), R"({"id":2,"ok":null})");
+  expect_frames_of(session, anna, 1);
+
+  EXPECT_EQ(session.call(3, "logout", "{}"), R"({"id":3,"ok":null})");
+  for (const auto end = std::chrono::steady_clock::now() + 20s;;) {
+    ASSERT_LT(std::chrono::steady_clock::now(), end) << "no error after the sign-out";
+    const auto e = read_event(session.next_event());
+    if (e.event == "netz:error") {
+      EXPECT_EQ(e.payload, "kein K_dev gespeichert – erst anmelden");
+      break;
+    }
+    ASSERT_EQ(device_of(e.payload), anna);  // sent before the sign-out
+  }
+  ASSERT_EQ(peer_.requests(kStreamPath).size(), 1u);
+  EXPECT_TRUE(peer_.requests(kStreamPath)[0].closed_at_ms.has_value());
+
+  const auto jonas = sign_in(session, 4, "jonas", "Geheim-456");
+  EXPECT_EQ(session.call(5, "start_netz_stream", "{}"), R"({"id":5,"ok":null})");
+  expect_frames_of(session, jonas, 2);
+  const auto streams = peer_.requests(kStreamPath);
+  ASSERT_EQ(streams.size(), 2u);
+  EXPECT_EQ(streams[1].device_id, jonas);
   session.finish();
 }
 

@@ -19,62 +19,18 @@
 
 #include "crypto/base64.hpp"
 #include "gateway_peer.hpp"
+#include "stream_events.hpp"
 
 namespace quorvel::gateway {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::Event;
+using testing::Events;
 using testing::GatewayPeer;
+using testing::reading_when;
 
 constexpr const char* kStreamPath = "/api/app/stream";
-
-struct Event {
-  std::string name;
-  std::string payload;
-  bool operator==(const Event&) const = default;
-};
-
-void PrintTo(const Event& e, std::ostream* os) { *os << e.name << " " << ::testing::PrintToString(e.payload); }
-
-// Reads until `done` holds of the reading or the limit has passed; gives the last reading.
-template <class Read, class Done>
-auto reading_when(Read read, Done done, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    auto reading = read();
-    if (done(reading) || std::chrono::steady_clock::now() > deadline) return reading;
-    std::this_thread::sleep_for(10ms);
-  }
-}
-
-// Events as the page would receive them, from any thread.
-class Events {
- public:
-  void add(const std::string& name, const std::string& payload) {
-    std::lock_guard lock(mutex_);
-    events_.push_back({name, payload});
-  }
-  std::vector<Event> taken() {
-    std::lock_guard lock(mutex_);
-    return std::exchange(events_, {});
-  }
-  // Waits until `count` events have arrived (or the limit passed) and gives them all.
-  std::vector<Event> wait_for(std::size_t count, std::chrono::milliseconds limit = 20s) {
-    return wait_until([count](const std::vector<Event>& events) { return events.size() >= count; }, limit);
-  }
-  // Waits until `done` holds of the events so far (or the limit passed) and gives them all.
-  template <class Done>
-  std::vector<Event> wait_until(Done done, std::chrono::milliseconds limit) {
-    return reading_when([this] {
-      std::lock_guard lock(mutex_);
-      return events_;
-    }, done, limit);
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<Event> events_;
-};
 
 class NetworkStreamTest : public ::testing::Test {
  protected:
@@ -84,11 +40,19 @@ class NetworkStreamTest : public ::testing::Test {
   }
   StreamSource source() { return source(peer_.record()); }
 
+  // One cycle on its own, as the stream begins and finishes it.
+  std::optional<std::string> run_cycle(const StreamSource& source, const StreamStop& stop) {
+    cycle_.begin();
+    auto text = run_stream_cycle(source, stop, cycle_);
+    (void)cycle_.finish();
+    return text;
+  }
+
   // One cycle against a scripted response.
   std::optional<std::string> cycle(const std::string& fault_json) {
     peer_.fault(kStreamPath, fault_json);
     StreamStop stop;
-    return run_stream_cycle(source(), stop);
+    return run_cycle(source(), stop);
   }
 
   std::vector<Event> states(std::initializer_list<const char*> payloads) {
@@ -99,6 +63,7 @@ class NetworkStreamTest : public ::testing::Test {
 
   GatewayPeer peer_;
   Events events_;
+  StreamCycle cycle_;
 };
 
 TEST_F(NetworkStreamTest, RelaysEveryLineThatOpensAndDropsTheRest) {
@@ -129,7 +94,7 @@ TEST_F(NetworkStreamTest, RelaysEveryLineThatOpensAndDropsTheRest) {
 TEST_F(NetworkStreamTest, RelaysGeneratedFramesByteForByte) {
   peer_.fault(kStreamPath, R"({"script":["frame",{"frame":{"hostile":true}}],"chunk":1500})");
   StreamStop stop;
-  EXPECT_EQ(run_stream_cycle(source(), stop), std::nullopt);
+  EXPECT_EQ(run_cycle(source(), stop), std::nullopt);
   const auto events = events_.taken();
   const auto requests = peer_.requests(kStreamPath);
   ASSERT_EQ(requests.size(), 1u);
@@ -161,7 +126,7 @@ TEST_F(NetworkStreamTest, EndsEachCycleWithItsOwnText) {
   };
   for (const auto& c : cases) {
     StreamStop stop;
-    EXPECT_EQ(run_stream_cycle(source(c.record), stop), c.text) << c.name;
+    EXPECT_EQ(run_cycle(source(c.record), stop), c.text) << c.name;
   }
   // None of these cycles got as far as asking the gateway.
   EXPECT_TRUE(peer_.requests(kStreamPath).empty());
@@ -194,11 +159,11 @@ TEST_F(NetworkStreamTest, ReportsClientAndConnectionFailuresAsTheyAre) {
   auto no_client = source();
   no_client.config.fixed_address = "not-an-address";
   StreamStop stop;
-  EXPECT_EQ(run_stream_cycle(no_client, stop), "Netzwerk-/TLS-Fehler: invalid socket address syntax");
+  EXPECT_EQ(run_cycle(no_client, stop), "Netzwerk-/TLS-Fehler: invalid socket address syntax");
 
   auto unreachable = source();
   unreachable.config.port = 1;  // nothing listens on loopback port 1
-  const auto text = run_stream_cycle(unreachable, stop);
+  const auto text = run_cycle(unreachable, stop);
   ASSERT_TRUE(text);
   EXPECT_NE(text->find("onnect"), std::string::npos) << *text;
   EXPECT_EQ(text->find("Netzwerk"), std::string::npos) << *text;
@@ -220,7 +185,7 @@ TEST_F(NetworkStreamTest, AsksWithTheKeyHeaderAndTheDeviceAsFormValue) {
 TEST_F(NetworkStreamTest, PausesThreeSecondsBetweenCyclesAndReportsEachError) {
   for (int i = 0; i < 3; ++i) peer_.fault(kStreamPath, R"({"status":503})");
   StreamStop stop;
-  std::thread stream([&] { run_network_stream(source(), stop); });
+  std::thread stream([&] { run_network_stream(source(), stop, cycle_); });
   const auto events = events_.wait_for(3);
   stop.request();
   stream.join();
@@ -245,7 +210,7 @@ TEST_F(NetworkStreamTest, AStreamThatFallsSilentEndsItsCycleAndComesBack) {
   auto quiet = source();
   quiet.silence_limit = 2s;
   StreamStop stop;
-  std::thread stream([&] { run_network_stream(quiet, stop); });
+  std::thread stream([&] { run_network_stream(quiet, stop, cycle_); });
   const auto events = events_.wait_for(2 + 25, 40s);
   stop.request();
   stream.join();
@@ -260,9 +225,35 @@ TEST_F(NetworkStreamTest, AStreamThatFallsSilentEndsItsCycleAndComesBack) {
   EXPECT_GE(requests[1].at_ms - requests[0].at_ms, 4990);
 }
 
+TEST_F(NetworkStreamTest, TheTimeAReaderTakesIsNotTheGatewaysSilence) {
+  // One line, then silence; the page takes 3 s over that line, longer than the limit of 2 s. The
+  // silence is counted from when the line was handed on: the limit after the reader, then the
+  // pause.
+  peer_.fault(kStreamPath, R"({"script":[{"plain":"a"}],"then":"hold"})");
+  auto slow = source();
+  slow.silence_limit = 2s;
+  slow.emit = [this](const std::string& name, const std::string& payload) {
+    if (payload == "a") std::this_thread::sleep_for(3s);
+    events_.add(name, payload);
+  };
+  StreamStop stop;
+  std::thread stream([&] { run_network_stream(slow, stop, cycle_); });
+  const auto events = events_.wait_for(2, 20s);
+  const auto requests = reading_when([&] { return peer_.requests(kStreamPath); },
+                                     [](const auto& r) { return r.size() >= 2; }, 20s);
+  stop.request();
+  stream.join();
+
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0], (Event{"netz:state", "a"}));
+  EXPECT_EQ(events[1], (Event{"netz:error", "Stream abgebrochen: seit 2 s keine Daten vom Gateway"}));
+  ASSERT_GE(requests.size(), 2u);
+  EXPECT_GE(requests[1].at_ms - requests[0].at_ms, 3000 + 2000 + 3000 - 10);
+}
+
 TEST_F(NetworkStreamTest, AStopEndsARunningTransferAndThePause) {
   StreamStop stop;
-  std::thread stream([&] { run_network_stream(source(), stop); });
+  std::thread stream([&] { run_network_stream(source(), stop, cycle_); });
   ASSERT_FALSE(events_.wait_for(1).empty());  // live frames arrive, the response stays open
   stop.request();
   stream.join();  // would hang for ever if the transfer went on
@@ -296,7 +287,7 @@ std::vector<int> timers_of_connections_to(std::uint16_t port) {
 TEST_F(NetworkStreamTest, KeepsTheQuietConnectionUnderTcpKeepalive) {
   peer_.fault(kStreamPath, R"({"script":[{"plain":"a"}],"then":"hold"})");
   StreamStop stop;
-  std::thread stream([&] { run_network_stream(source(), stop); });
+  std::thread stream([&] { run_network_stream(source(), stop, cycle_); });
   // The line, not just any event: on a loaded machine a cycle may end with an error first (its
   // 10 s to connect include the TLS handshake), and while the next one waits for its turn there
   // is no connection at all. The scripted response stays for the cycle that reaches the route.
@@ -329,7 +320,10 @@ void report_whether_streams_left() {
   StreamSource source{peer.config(), [&peer] { return std::optional(peer.record()); }, unix_time_now,
                       [&frame](const std::string&, const std::string&) { frame = true; }};
   const StreamStop& stop = process_end();
-  std::thread([source, &stop] { run_network_stream(source, stop); }).detach();
+  std::thread([source, &stop] {
+    StreamCycle cycle;
+    run_network_stream(source, stop, cycle);
+  }).detach();
   while (!frame) std::this_thread::sleep_for(10ms);
   std::exit(0);
 }
