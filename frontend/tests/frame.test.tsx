@@ -108,6 +108,18 @@ describe("dashboard frame", () => {
     expect($("p.err")).toBeNull();
   });
 
+  test("a stream start the program refuses shows its text in the error line", async () => {
+    const refusal = "Stream konnte nicht gestartet werden: Resource temporarily unavailable";
+    fake = install_fake_host((cmd) =>
+      cmd === "login" ? Promise.resolve({ username: "ana.pop" }) : cmd === "start_netz_stream" ? Promise.reject(refusal) : Promise.resolve(null),
+    );
+    page = mount(() => <App />);
+    $<HTMLFormElement>("form.login")!.dispatchEvent(new SubmitEvent("submit", { cancelable: true }));
+    await settle();
+    expect(texts("p.err")).toEqual([refusal]);
+    expect($(".livebar span")!.className).toBe("dot");
+  });
+
   test("network sub-tabs: third level by group, flow map without it, re-click of the tab starts over", async () => {
     await signed_in_app();
     click("Netzwerk", "nav.tabs");

@@ -1,5 +1,6 @@
 import type { Accessor, Setter } from "solid-js";
 import { invoke, listen, type HostEvent } from "../bridge";
+import { error_text } from "../call/call";
 import { read_gateway_state, StateReuse, type GatewayState } from "./gateway_state";
 
 /** The frame's cells of the gateway stream, as the listeners write them. */
@@ -29,12 +30,13 @@ export function on_stream_error(cells: StreamCells, ev: HostEvent): void {
 
 /**
  * Subscribes to the stream's two events and starts the stream. The start is queued so that it
- * is sent only after both subscriptions were made and no early frame can be missed.
+ * is sent only after both subscriptions were made and no early frame can be missed. A start that
+ * the program refuses shows its text where the stream's own errors show.
  */
 export function install_stream_listeners(given: StreamCells): void {
   const cells: StreamCells = { ...given, reuse: given.reuse ?? new StateReuse() };
   queueMicrotask(() => {
-    invoke("start_netz_stream", {}).catch(() => {});
+    invoke("start_netz_stream", {}).catch((rejection) => on_stream_error(cells, { payload: error_text(rejection) }));
   });
   listen("netz:state", (ev) => on_state_frame(cells, ev)).catch(() => {});
   listen("netz:error", (ev) => on_stream_error(cells, ev)).catch(() => {});

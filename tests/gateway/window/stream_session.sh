@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The gateway's stream in the real window (run by scripts/test.d/57-gateway-stream-window inside
 # tests/window/session.sh, with tests/window/stack.sh up): after sign-in the live indicator turns to
-# "live" as frames arrive; a refused stream shows its error line; 3 s later the stream is back. A
-# reload of the page and a second sign-in start no second stream, and the running one's frames
-# reach the new page, each once.
+# "live" as frames arrive; a refused stream shows its error line; 3 s later the stream is back. After
+# a reload of the page another user signs in: the stream moves to the new device at once, and its
+# frames reach the new page, each once.
 set -euo pipefail
 source "$QUORVEL_ROOT/tests/window/stack.sh"
 source "$QUORVEL_ROOT/tests/window/app.sh"
@@ -41,46 +41,51 @@ done
 [ "${ok:-0}" -eq 1 ] || fail "the stream did not come back after the refusal"
 ui wait --text "live"
 
-# Reloaded from the web view's context menu, the page shows the login card again; signing in
-# again asks for the stream once more. Only the new page's listeners can turn its indicator live.
-streams=$(stack_order identity '{"op":"log"}' | node -e '
-  const log = JSON.parse(require("fs").readFileSync(0, "utf8")).ok;
-  console.log(log.filter((r) => r.url.startsWith("/api/app/stream?")).length);')
+# Reloaded from the web view's context menu, the page shows the login card again, and another user
+# signs in: the program closes the first device's stream and streams for the new device, without
+# the pause, and the new page shows its frames. Only the new page's listeners can turn its
+# indicator live.
+stack_order identity '{"op":"account","name":"Jonas","password":"Geheim-456"}' >/dev/null
 ui menu Reload
 ui wait "push button" Anmelden
-app_sign_in anna Geheim-123
+app_sign_in jonas Geheim-456
 ui wait --text "live"
+ui wait --text "Jonas"
 ui screenshot "$WINDOW_ART/reloaded.png"
-# Three more frames: a second stream would have connected long before.
-after_sign_in=$(delivered)
-for _ in $(seq 1 100); do [ "$(delivered)" -ge $((after_sign_in + 3)) ] && break; sleep 0.2; done
-[ "$(delivered)" -ge $((after_sign_in + 3)) ] || fail "no frames after the second sign-in"
 
-# Still the one stream, and every frame the gateway sent was handed to the page once. The tap is
-# read before the log, so a frame it holds is in the log already; one sent a moment ago may still
-# be on its way, so the check is repeated until all have arrived.
-settled=0
-for _ in $(seq 1 50); do
+# The stream moved: the first device's connection was closed by the program, one stream with the
+# second device followed it at once, and it stays open. Three of its frames reached the page,
+# every frame the gateway sent reached the page at most once, and after the first frame of the new
+# device none of the old one came. The tap is read before the log, so a frame it holds is in the
+# log already.
+moved=0
+for _ in $(seq 1 100); do
   cp "$tap" "$tap.read"
   if stack_order identity '{"op":"log"}' | node -e '
     const fs = require("fs");
-    const [tapFile, before] = process.argv.slice(1);
-    const count = (hashes) => hashes.reduce((m, h) => m.set(h, (m.get(h) ?? 0) + 1), new Map());
-    const got = count(fs.readFileSync(tapFile, "utf8").split("\n")
-      .filter((l) => l.startsWith("netz:state ")).map((l) => l.split(" ")[1]));
     const log = JSON.parse(fs.readFileSync(0, "utf8")).ok;
+    const logins = log.filter((r) => r.url === "/api/app/login");
+    const jonas = logins[logins.length - 1].device_id;
     const streams = log.filter((r) => r.url.startsWith("/api/app/stream?"));
-    if (streams.length !== Number(before)) {
-      console.error(`${streams.length - Number(before)} more stream request(s) after the reload`);
-      process.exit(2);
-    }
+    const last = streams[streams.length - 1];
+    if (last.device_id !== jonas || !(last.frames?.length >= 3)) process.exit(1);
+    const first = streams[streams.length - 2];
+    const fail = (text) => { console.error(text); process.exit(2); };
+    if (streams.filter((r) => r.device_id === jonas).length !== 1) fail("more than one stream for the second device");
+    if (first.device_id === jonas || first.closed_at === undefined) fail("the first device's stream was not closed");
+    if (last.at - first.closed_at >= 2990) fail(`the second device waited ${last.at - first.closed_at} ms after the first`);
+    if (last.closed_at !== undefined) fail("the second device's stream was closed");
+    const device = new Map(streams.flatMap((r) => (r.frames ?? []).map((h) => [h, r.device_id])));
+    const got = fs.readFileSync(process.argv[1], "utf8").split("\n")
+      .filter((l) => l.startsWith("netz:state ")).map((l) => l.split(" ")[1]);
+    const count = (hashes) => hashes.reduce((m, h) => m.set(h, (m.get(h) ?? 0) + 1), new Map());
     const sent = count(streams.flatMap((r) => r.frames ?? []));
-    for (const [hash, n] of got) {
-      if (n > (sent.get(hash) ?? 0)) { console.error(`a frame reached the page ${n} times`); process.exit(2); }
-    }
-    for (const [hash, n] of sent) if ((got.get(hash) ?? 0) < n) process.exit(1);
-  ' "$tap.read" "$streams"; then settled=1; break; else rc=$?; [ "$rc" -eq 2 ] && fail "not one stream with each frame once after the reload"; fi
+    for (const [hash, n] of count(got)) if (n > (sent.get(hash) ?? 0)) fail(`a frame reached the page ${n} times`);
+    const from = got.findIndex((h) => device.get(h) === jonas);
+    if (from < 0 || got.length - from < 3) process.exit(1);
+    if (got.slice(from).some((h) => device.get(h) !== jonas)) fail("a frame of the first device came after the second device'"'"'s");
+  ' "$tap.read"; then moved=1; break; else rc=$?; [ "$rc" -eq 2 ] && fail "the stream did not move to the second device"; fi
   sleep 0.2
 done
-[ "$settled" -eq 1 ] || fail "frames the gateway sent did not reach the page"
-echo "gateway window: live, refused, back again, one stream after a reload; screenshots in $WINDOW_ART"
+[ "$moved" -eq 1 ] || fail "no frames of the second device reached the page"
+echo "gateway window: live, refused, back again, moved to the second user after a reload; screenshots in $WINDOW_ART"
