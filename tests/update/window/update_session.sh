@@ -120,3 +120,9 @@ fi
 expect_installed cache '[]' "$cache_root" "$unusable"
 [ -z "$(installer_folders "$unusable")" ] || fail "cache: the installer was written into the temporary folder $kind"
 echo "temporary folder $kind: installed from the cache folder"
+
+# 6. A temporary folder that does not exist: passed over the same way, and not made.
+missing="$STACK_DIR/no-such-tmp"
+expect_installed missing-tmp '[]' "$cache_root" "$missing"
+[ ! -e "$missing" ] || fail "missing temporary folder: it was made"
+echo "temporary folder that does not exist: installed from the cache folder"
