@@ -52,10 +52,16 @@ export function OrderDialog(props: { order: Bestellung; context: OrdersContext; 
     if (done(outcome)) on_ok();
   };
 
+  // A change that failed may have been made all the same (only its answer lost): the select shows
+  // the saved status until the reload shows the one the service holds. Should that reload fail
+  // too, the saved status stays, and so does the change's text, which matters more than the list's.
   const change_status = (status: string) =>
     mutate("bestellungen_status", { status }, (outcome) => {
       if (done(outcome)) reload();
-      else show_saved_status();
+      else {
+        show_saved_status();
+        reload({ keep_message: true });
+      }
     });
   const save_tracking = () =>
     mutate(

@@ -9,7 +9,11 @@ import type { Bestellung } from "./records";
 /** What the screen's parts share: its message line and the reload of its list. */
 export interface OrdersContext {
   set_feedback: (text: string) => void;
-  reload: () => void;
+  /**
+   * Loads the list shown anew. A load that fails says so on the message line, unless
+   * `keep_message`: then the line keeps what it says (the failed change that asked for the reload).
+   */
+  reload: (options?: { keep_message: boolean }) => void;
 }
 
 /** The orders tab: the live or archived list, the new-order form and the detail dialog. */
@@ -18,26 +22,25 @@ export function OrdersScreen() {
   // Setting the switch to the value it has still loads again.
   const [archiviert, set_archiviert] = createSignal(false, { equals: false });
   const [orders, set_orders] = createSignal<Bestellung[]>([]);
-  const [reloads, fire_reload] = createSignal(undefined, { equals: false });
   const [new_order_open, set_new_order_open] = createSignal(false);
   const [selected_order, set_selected_order] = createSignal<number | undefined>(undefined);
 
   // Loads may overlap (Live, then Archiv at once): only the latest one started may write.
   const loads = create_latest();
-  createEffect(() => {
-    const archived = archiviert();
-    reloads();
+  const load = (keep_message: boolean) => {
     const current = loads.start();
-    untrack(() => {
-      void load_orders(archived).then((read) => {
-        if (!current()) return;
-        if (read.ok) set_orders(read.value);
-        else set_feedback(`Liste: ${read.error}`);
-      });
+    void load_orders(archiviert()).then((read) => {
+      if (!current()) return;
+      if (read.ok) set_orders(read.value);
+      else if (!keep_message) set_feedback(`Liste: ${read.error}`);
     });
+  };
+  createEffect(() => {
+    archiviert();
+    untrack(() => load(false));
   });
 
-  const context: OrdersContext = { set_feedback, reload: () => fire_reload() };
+  const context: OrdersContext = { set_feedback, reload: (options) => load(options?.keep_message ?? false) };
   const shown_order = createMemo(() => {
     const id = selected_order();
     return id === undefined ? undefined : orders().find((o) => o.id === id);
@@ -75,7 +78,7 @@ export function OrdersScreen() {
         >
           + Neue Bestellung
         </button>
-        <button class="sub-tab" onClick={() => fire_reload()}>
+        <button class="sub-tab" onClick={() => load(false)}>
           ↻ Aktualisieren
         </button>
       </nav>

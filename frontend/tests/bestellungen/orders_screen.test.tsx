@@ -454,12 +454,93 @@ describe("order dialog", () => {
         expect(dialog()).not.toBeNull();
         // The select shows the status the order has, not the one refused.
         expect($<HTMLSelectElement>("label.klein select").value).toBe(nr === "B-2" ? "Bestellt" : "Offen");
-        // Archiving and line deletion reload whatever the answer; a refresh whose reply reads too.
-        const reloads = cmd === "bestellungen_status" || (cmd === "bestellungen_tracking_refresh" && how === "rejected") ? 0 : 1;
+        // Archiving, line deletion and status changes reload whatever the answer; a refresh whose
+        // reply reads too.
+        const reloads = cmd === "bestellungen_tracking_refresh" && how === "rejected" ? 0 : 1;
         expect(lists().length - loads).toBe(reloads);
       });
     }
   }
+
+  // A failed status change may have been made all the same when only its answer was lost: the
+  // dialog shows its saved status while the reload runs, then the one the service holds. A reload
+  // that fails as well leaves the saved status and the change's text.
+  const lost = "Netzwerk-/TLS-Fehler: Verbindung getrennt";
+  const failed_changes: {
+    how: string;
+    answer: Answer;
+    reload: () => Promise<unknown>;
+    text: string;
+    shown: string;
+    /** The message line once ↻ Aktualisieren has loaded the same way again. */
+    next: string;
+  }[] = [
+    {
+      how: "refused",
+      answer: () => Promise.resolve({ ok: false, error: "Status gesperrt." }),
+      reload: () => list_of(false),
+      text: "Status gesperrt.",
+      shown: "Offen",
+      next: "Status gesperrt.",
+    },
+    {
+      how: "made, its answer lost",
+      answer: (args) => {
+        store[0].status = args.status;
+        return Promise.reject(lost);
+      },
+      reload: () => list_of(false),
+      text: lost,
+      shown: "Storniert",
+      next: lost,
+    },
+    {
+      how: "made, its answer lost, the reload failing",
+      answer: (args) => {
+        store[0].status = args.status;
+        return Promise.reject(lost);
+      },
+      reload: () => Promise.reject("HTTP 502"),
+      text: lost,
+      shown: "Offen",
+      next: "Liste: HTTP 502",
+    },
+  ];
+  for (const { how, answer, reload, text, shown, next } of failed_changes) {
+    test(`a status change ${how}: its text, then the status the service holds`, async () => {
+      await show_screen();
+      await open("B-1");
+      answers.bestellungen_status = answer;
+      const answered = deferred();
+      answers.bestellungen_list = () => answered.promise.then(reload);
+      await choose_status("Storniert");
+      expect([feedback(), $<HTMLSelectElement>("label.klein select").value, lists()]).toEqual([text, "Offen", [false, false]]);
+      answered.resolve(undefined);
+      await settle();
+      expect([feedback(), $<HTMLSelectElement>("label.klein select").value]).toEqual([text, shown]);
+      expect(dialog()).not.toBeNull();
+      // Only that reload keeps its failure off the message line: the next one says why it failed.
+      answers.bestellungen_list = reload;
+      await click(button("↻ Aktualisieren"));
+      expect(feedback()).toBe(next);
+    });
+  }
+
+  test("the reload after a failed status change gives way to a list shown since", async () => {
+    await show_screen();
+    await open("B-1");
+    answers.bestellungen_status = () => Promise.reject(lost);
+    const late = deferred();
+    answers.bestellungen_list = () => late.promise;
+    await choose_status("Storniert");
+    answers.bestellungen_list = (args) => list_of(args.archiviert as boolean);
+    store.push(order(3, { archiviert: true }));
+    await click(button("Archiv"));
+    late.resolve([order(1, { status: "Storniert" })]);
+    await settle();
+    expect(rows().map((r) => r[0])).toEqual(["B-3"]);
+    expect([feedback(), dialog()]).toEqual([lost, null]);
+  });
 
   test("an unknown status selects no option, so any option can be chosen", async () => {
     store[0].status = "in Prüfung";

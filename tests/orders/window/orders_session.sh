@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Purchase orders through the real window against the simulated services (run by
 # scripts/test.d/60-orders-window inside tests/window/session.sh, with tests/window/stack.sh up):
-# the seeded orders, a new order, its status, its submission with sale prices, its PDF in the
-# Downloads folder, archive and reactivation. Screenshots go to $WINDOW_ART.
+# the seeded orders, a new order, its status (once with its answer lost), its submission with sale
+# prices, its PDF in the Downloads folder, archive and reactivation. Screenshots go to $WINDOW_ART.
 set -euo pipefail
 source "$QUORVEL_ROOT/tests/window/stack.sh"
 source "$QUORVEL_ROOT/tests/window/app.sh"
@@ -120,6 +120,20 @@ done
 [ "$(member "$(stored_order B-2026-0046)" status)" = Bestellt ] || fail "the status did not change"
 ui screenshot "$WINDOW_ART/orders-dialog.png"
 
+# A status change that the service makes but whose answer is lost: the dialog says what went wrong,
+# reloads, and shows the status the service holds.
+ui wait "combo box" "Status Bestellt"
+stack_order accounting '{"op":"fault","fault":{"path":"/api/modules/bestellungen/status","lose_reply":true,"times":1}}' >/dev/null
+ui click "Status Bestellt" "combo box"
+list_selects Bestellt
+xdotool key Down
+list_selects Geliefert
+xdotool key Return
+ui wait --text "Netzwerk-/TLS-Fehler: "
+ui wait "combo box" "Status Geliefert"
+[ "$(member "$(stored_order B-2026-0046)" status)" = Geliefert ] || fail "the lost status change was not made"
+ui screenshot "$WINDOW_ART/orders-status-lost.png"
+
 # Submission with the default sale price (159,90 plus 15 %), confirmed in the page's dialog.
 ui click "Einsenden (an Finance)"
 app_wait_dialog || fail "no confirmation dialog"
@@ -155,4 +169,4 @@ ui gone "push button" Reaktivieren
 [ "$(member "$(stored_order B-2026-0046)" archiviert)" = false ] || fail "the order was not reactivated"
 ui click Live
 ui wait --text "Conrad Electronic"
-echo "orders window: created, set to Bestellt, submitted, PDF saved, archived and reactivated; screenshots in $WINDOW_ART"
+echo "orders window: created, set to Bestellt, to Geliefert with the answer lost, submitted, PDF saved, archived and reactivated; screenshots in $WINDOW_ART"

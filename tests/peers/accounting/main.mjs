@@ -28,6 +28,8 @@
 //   expire_sessions              end every session before the request is handled
 //   set_cookie                   the log-in's Set-Cookie values; "{sid}" stands for the session id
 //   plaintext_hex                an encrypted route seals these bytes instead of its reply
+//   lose_reply                   an encrypted route does its work, then closes the connection
+//                                without answering: a change made whose answer never came
 //   tamper                       how an encrypted route seals: {"otherKey":true}, {"aad":"base64-text"|"none"},
 //                                {"nonceBytes":16}, {"ctBytes":1500}
 //

@@ -110,6 +110,8 @@ export class AccountingService {
       }
       const reply = await handler(value, ctx);
       const fault = ctx.fault ?? {};
+      // The route's work is done, but its answer never leaves: the connection closes first.
+      if (fault.lose_reply) return ctx.res.socket?.destroy();
       const plaintext = fault.plaintext_hex !== undefined
         ? Buffer.from(fault.plaintext_hex, 'hex')
         : Buffer.from(JSON.stringify(reply), 'utf8');
