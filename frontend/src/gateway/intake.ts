@@ -36,7 +36,7 @@ export function on_stream_error(cells: StreamCells, ev: HostEvent): void {
 export function install_stream_listeners(given: StreamCells): void {
   const cells: StreamCells = { ...given, reuse: given.reuse ?? new StateReuse() };
   queueMicrotask(() => {
-    invoke("start_netz_stream", {}).catch((rejection) => on_stream_error(cells, { payload: error_text(rejection) }));
+    invoke("start_netz_stream", {}).catch((rejection) => cells.set_stream_error(error_text(rejection)));
   });
   listen("netz:state", (ev) => on_state_frame(cells, ev)).catch(() => {});
   listen("netz:error", (ev) => on_stream_error(cells, ev)).catch(() => {});

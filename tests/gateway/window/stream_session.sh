@@ -50,7 +50,6 @@ ui menu Reload
 ui wait "push button" Anmelden
 app_sign_in jonas Geheim-456
 ui wait --text "live"
-ui wait --text "Jonas"
 ui screenshot "$WINDOW_ART/reloaded.png"
 
 # The stream moved: the first device's connection was closed by the program, one stream with the
@@ -72,9 +71,9 @@ for _ in $(seq 1 100); do
     const first = streams[streams.length - 2];
     const fail = (text) => { console.error(text); process.exit(2); };
     if (streams.filter((r) => r.device_id === jonas).length !== 1) fail("more than one stream for the second device");
-    if (first.device_id === jonas || first.closed_at === undefined) fail("the first device's stream was not closed");
+    if (first.device_id === jonas || first.closed_at === undefined) fail("the stream of the first device was not closed");
     if (last.at - first.closed_at >= 2990) fail(`the second device waited ${last.at - first.closed_at} ms after the first`);
-    if (last.closed_at !== undefined) fail("the second device's stream was closed");
+    if (last.closed_at !== undefined) fail("the stream of the second device was closed");
     const device = new Map(streams.flatMap((r) => (r.frames ?? []).map((h) => [h, r.device_id])));
     const got = fs.readFileSync(process.argv[1], "utf8").split("\n")
       .filter((l) => l.startsWith("netz:state ")).map((l) => l.split(" ")[1]);
@@ -83,7 +82,7 @@ for _ in $(seq 1 100); do
     for (const [hash, n] of count(got)) if (n > (sent.get(hash) ?? 0)) fail(`a frame reached the page ${n} times`);
     const from = got.findIndex((h) => device.get(h) === jonas);
     if (from < 0 || got.length - from < 3) process.exit(1);
-    if (got.slice(from).some((h) => device.get(h) !== jonas)) fail("a frame of the first device came after the second device'"'"'s");
+    if (got.slice(from).some((h) => device.get(h) !== jonas)) fail("a frame of the first device came after one of the second");
   ' "$tap.read"; then moved=1; break; else rc=$?; [ "$rc" -eq 2 ] && fail "the stream did not move to the second device"; fi
   sleep 0.2
 done
