@@ -1,9 +1,9 @@
 #pragma once
 // The program's commands as rows: a row names its command, the arguments it reads (in reading
-// order, the first that fails decides), where it runs, and the function that answers it. Each
+// order, the first that fails decides), the function that answers it, and where it runs. Each
 // area keeps the rows of its commands in its own file, so a command is added with its row:
 //
-//   {"auslagen_delete", {{"belegId", ArgumentType::u64}}, delete_beleg}
+//   {"login", {{"username", ArgumentType::text}, {"password", ArgumentType::text}}, login}
 //
 // The registry gathers the rows of every area; the dispatcher answers the names it holds and
 // leaves every other name to the front end ("Command {} not found").

@@ -1,6 +1,5 @@
 #include "commands/registry.hpp"
 
-#include "accounting/accounting_command.hpp"
 #include "commands/current_user.hpp"
 #include "commands/login.hpp"
 #include "expenses/commands.hpp"
@@ -9,6 +8,12 @@
 
 namespace quorvel::commands {
 
+std::vector<accounting::AccountingCommand> accounting_commands() {
+  auto commands = expenses::expense_commands();
+  for (auto& command : orders::order_commands()) commands.push_back(std::move(command));
+  return commands;
+}
+
 app::CommandRegistry registry() {
   app::CommandRegistry commands;
   // One stream for the registry's commands: the gateway's start it, `logout` ends its cycle.
@@ -16,8 +21,7 @@ app::CommandRegistry registry() {
   commands.add(session_commands());
   commands.add(sign_in_commands(stream));
   commands.add(gateway::gateway_commands(stream));
-  commands.add(accounting::command_rows(expenses::expense_commands()));
-  commands.add(accounting::command_rows(orders::order_commands()));
+  commands.add(accounting::command_rows(accounting_commands()));
   return commands;
 }
 

@@ -1,14 +1,28 @@
 // The accounting session as every order and expense command meets it, end to end through
-// quorvel-headless against the simulated services: a command confirms the session before it sends
-// (one silent log-in when the service has ended it, Forbidden without one), a sealed request goes
-// once more after a 401, and a plain one (upload, deletion, download) ends at its 401.
+// quorvel-headless against the simulated services. The commands are the registry's, so a new one
+// meets every case that can reach it without a line here:
+//
+//   no session            every command: Forbidden, and not one request leaves
+//   an ended session      every command: one silent log-in, then the command sends
+//   a sealed request 401  every command that sends a sealed request: the session confirmed, the
+//                         same bytes once more; a second 401 is Forbidden
+//   a plain request 401   every command that sends a plain request (an upload, a deletion, a
+//                         download): Forbidden at once, no log-in, no second try, no file
+//
+// A command sends either kind, never both, so it meets one of the two 401s; which one is read
+// from the service's log of a call in a live session (the service logs what an envelope held).
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "commands/registry.hpp"
 #include "headless_session.hpp"
 #include "sign_in_environment.hpp"
 #include "signed_in_headless.hpp"
@@ -16,6 +30,7 @@
 namespace quorvel::accounting {
 namespace {
 
+using app::ArgumentType;
 using backend::testing::count_requests;
 using backend::testing::LoggedRequest;
 using quorvel::testing::Answer;
@@ -23,39 +38,59 @@ using quorvel::testing::rejection;
 using quorvel::testing::SignedInHeadless;
 
 constexpr std::string_view kForbidden = "Zugriff verweigert (App-Key ungültig oder Konto gesperrt)";
+const std::string kSessionCheck = "GET /api/session";
+const std::string kLogIn = "POST /auth/login";
+
+// Arguments the service or the client reads for more than their type (a download's format, an
+// upload's media type), and the records, which read only whole. A record argument not named here
+// is sent as an empty list, which a list of records reads.
+const std::map<std::string_view, std::string_view> kArgumentByKey = {
+    {"jahr", "2026"},
+    {"monat", R"("09")"},
+    {"fmt", R"("zip")"},
+    {"art", R"("pdf")"},
+    {"filename", R"("a.txt")"},
+    {"contentType", R"("text/plain")"},
+    {"kontierung",
+     R"({"belegdatum":"","lieferant":"","bezeichnung":"","betrag_brutto":0,"sonstiges":0})"},
+};
+
+std::string_view argument_by_type(ArgumentType type) {
+  switch (type) {
+    case ArgumentType::text: return R"("")";
+    case ArgumentType::optional_text: return "null";
+    case ArgumentType::boolean: return "false";
+    case ArgumentType::u32:
+    case ArgumentType::i64:
+    case ArgumentType::u64: return "1";
+    case ArgumentType::texts: return "[]";
+    case ArgumentType::bytes: return "[1,2,3]";
+    case ArgumentType::any: return "{}";
+    case ArgumentType::record: return "[]";
+  }
+  return "null";
+}
 
 struct Command {
   std::string name;
   std::string args;
 };
 
-// Every accounting command, with arguments that read.
-const Command kEveryCommand[] = {
-    {"bestellungen_list", R"({"archiviert":false})"},
-    {"bestellungen_create", R"({"empfaengerName":"R","lieferant":"L","positionen":[]})"},
-    {"bestellungen_status", R"({"id":1,"status":"Bestellt"})"},
-    {"bestellungen_archive", R"({"id":1,"archiviert":true})"},
-    {"bestellungen_einsenden", R"({"id":1,"verkaufspreise":[]})"},
-    {"bestellungen_field", R"({"id":1,"field":"tracking","value":""})"},
-    {"bestellungen_positionen_add", R"({"id":1,"positionen":[]})"},
-    {"bestellungen_position_update",
-     R"({"id":1,"posId":1,"artikel":"A","menge":1,"einkaufspreis":"1","verkaufspreis":"2"})"},
-    {"bestellungen_position_delete", R"({"id":1,"posId":1})"},
-    {"bestellungen_tracking_refresh", R"({"id":1})"},
-    {"bestellungen_audit", R"({"id":1})"},
-    {"bestellungen_ad_users", R"({"q":""})"},
-    {"bestellungen_dokument", R"({"id":2,"art":"pdf"})"},
-    {"auslagen_historie", "{}"},
-    {"auslagen_open", R"({"jahr":2026,"monat":"09"})"},
-    {"auslagen_kopf", R"({"jahr":2026,"monat":"09","abteilung":"A","position":"P"})"},
-    {"auslagen_kontierung",
-     R"({"belegId":1,"kontierung":{"belegdatum":"","lieferant":"","bezeichnung":"","betrag_brutto":0,"sonstiges":0}})"},
-    {"auslagen_upload", R"({"jahr":2026,"monat":"09","filename":"a","contentType":"text/plain","bytes":[]})"},
-    {"auslagen_delete", R"({"belegId":1})"},
-    {"auslagen_submit", R"({"jahr":2026,"monat":"09"})"},
-    {"auslagen_download", R"({"jahr":2026,"monat":"09","fmt":"zip"})"},
-    {"auslagen_beleg_download", R"({"belegId":1})"},
-};
+// Every accounting command of the registry, with arguments that read.
+std::vector<Command> every_command() {
+  std::vector<Command> commands;
+  for (const auto& command : commands::accounting_commands()) {
+    std::string args = "{";
+    for (const auto& spec : command.arguments) {
+      const auto by_key = kArgumentByKey.find(spec.key);
+      if (args.size() > 1) args += ',';
+      args += '"' + spec.key + "\":";
+      args += by_key != kArgumentByKey.end() ? by_key->second : argument_by_type(spec.type);
+    }
+    commands.push_back({std::string(command.name), args + "}"});
+  }
+  return commands;
+}
 
 std::string path_of(const LoggedRequest& r) { return r.url.substr(0, r.url.find('?')); }
 
@@ -64,6 +99,40 @@ std::vector<std::string> steps_of(const std::vector<LoggedRequest>& log) {
   std::vector<std::string> steps;
   for (const auto& r : log) steps.push_back(r.method + " " + r.url);
   return steps;
+}
+
+// What a command sends in a live session: the session check, then its own requests.
+struct LiveCall {
+  Answer answer;
+  std::vector<LoggedRequest> log;
+  const LoggedRequest& first() const { return log.at(1); }
+  bool sealed() const { return first().plaintext.has_value(); }
+  // Turns the command's first request into this status, the next `times` times it is sent.
+  std::string fault(int status, int times, bool expire_sessions = false) const {
+    return R"({"path":")" + path_of(first()) + R"(","method":")" + first().method + R"(","status":)" +
+           std::to_string(status) + R"(,"times":)" + std::to_string(times) +
+           (expire_sessions ? R"(,"expire_sessions":true})" : "}");
+  }
+};
+
+LiveCall live_call(SignedInHeadless& host, const Command& c) {
+  auto& service = host.accounting();
+  service.clear_log();
+  LiveCall call{host.call(c.name, c.args), service.log()};
+  const auto steps = steps_of(call.log);
+  EXPECT_EQ(call.answer.json.find("invalid args"), std::string::npos)
+      << call.answer.json << ": give the argument a value that reads in kArgumentByKey";
+  if (steps.size() < 2 || steps[0] != kSessionCheck || steps[1] == kSessionCheck || steps[1] == kLogIn) {
+    std::string sent;
+    for (const auto& step : steps) sent += " [" + step + "]";
+    throw std::runtime_error(c.name + " in a live session sent not the session check, then its own request:" + sent);
+  }
+  // A sealed request goes as JSON; one the service did not open would be taken for a plain one.
+  if (call.first().content_type == "application/json" && !call.sealed()) {
+    throw std::runtime_error(c.name + ": the service opened no envelope at " + call.first().url +
+                             " (has the simulated service a route for it?)");
+  }
+  return call;
 }
 
 // Neither a host that never signed in nor one that signed out holds a cookie or credentials: every
@@ -78,8 +147,8 @@ TEST(AccountingSession, WithoutASessionEveryCommandIsForbiddenBeforeAnyRequest) 
   quorvel::testing::HeadlessSession never_signed_in(
       QUORVEL_HEADLESS, quorvel::testing::sign_in_environment(home.path(), 9, service.base_url()));
   int id = 0;
-  for (const auto& c : kEveryCommand) {
-    SCOPED_TRACE(c.name);
+  for (const auto& c : every_command()) {
+    SCOPED_TRACE(c.name + " " + c.args);
     service.clear_log();
     EXPECT_EQ(signed_out.call(c.name, c.args), rejection(kForbidden));
     ++id;
@@ -90,102 +159,85 @@ TEST(AccountingSession, WithoutASessionEveryCommandIsForbiddenBeforeAnyRequest) 
 }
 
 // A session the service has ended is renewed (one silent log-in) before the command sends
-// anything, for the sealed requests and the plain ones alike; none of them sees a 401.
+// anything, sealed requests and plain ones alike; then the command sends what it sends in a live
+// session, and none of it meets a 401.
 TEST(AccountingSession, AnEndedSessionIsRenewedBeforeTheCommandSends) {
-  const struct {
-    Command command;
-    std::string request;
-  } cases[] = {
-      {{"bestellungen_list", R"({"archiviert":false})"}, "POST /api/modules/bestellungen/list"},
-      {{"bestellungen_dokument", R"({"id":2,"art":"pdf"})"}, "GET /api/modules/bestellungen/dokument?id=2&art=pdf"},
-      {{"auslagen_historie", "{}"}, "POST /api/auslagen/historie"},
-      {{"auslagen_open", R"({"jahr":2026,"monat":"09"})"}, "POST /api/auslagen/open"},
-      {{"auslagen_beleg_download", R"({"belegId":1020})"}, "GET /api/auslagen/beleg/1020/download"},
-      {{"auslagen_delete", R"({"belegId":999999})"}, "DELETE /api/auslagen/beleg/999999"},
-  };
   SignedInHeadless host;
   auto& service = host.accounting();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.command.name);
+  for (const auto& c : every_command()) {
+    SCOPED_TRACE(c.name + " " + c.args);
+    auto expected = steps_of(live_call(host, c).log);
+    expected.insert(expected.begin() + 1, kLogIn);
     service.expire_sessions();
     service.clear_log();
-    const Answer answer = host.call(c.command.name, c.command.args);
-    EXPECT_EQ(steps_of(service.log()), (std::vector<std::string>{"GET /api/session", "POST /auth/login", c.request}))
-        << answer.json;
+    const Answer answer = host.call(c.name, c.args);
+    EXPECT_EQ(steps_of(service.log()), expected) << answer.json;
   }
 }
 
 TEST(AccountingSession, AfterA401ASealedRequestGoesOnceMoreWithTheSameBytes) {
   SignedInHeadless host;
   auto& service = host.accounting();
-  service.fault(R"({"path":"/api/modules/bestellungen/status","status":401,"expire_sessions":true,"times":1})");
-  const Answer answer = host.call("bestellungen_status", R"({"id":1,"status":"Bestellt"})");
-  EXPECT_TRUE(answer.ok) << answer.json;
-  EXPECT_NE(answer.json.find(R"("status":"Bestellt")"), std::string::npos) << answer.json;
+  int sealed = 0;
+  for (const auto& c : every_command()) {
+    SCOPED_TRACE(c.name + " " + c.args);
+    const LiveCall live = live_call(host, c);
+    if (!live.sealed()) continue;
+    ++sealed;
+    const std::string request = live.first().method + " " + path_of(live.first());
 
-  const auto log = service.log();
-  std::vector<std::string> steps;
-  for (const auto& r : log) steps.push_back(r.method + " " + path_of(r));
-  EXPECT_EQ(steps, (std::vector<std::string>{"GET /api/session", "POST /api/modules/bestellungen/status",
-                                             "GET /api/session", "POST /auth/login",
-                                             "POST /api/modules/bestellungen/status"}));
-  std::vector<LoggedRequest> sent;
-  for (const auto& r : log) {
-    if (path_of(r) == "/api/modules/bestellungen/status") sent.push_back(r);
+    // One 401, and the service has ended the session: confirmed by a silent log-in, then the same
+    // bytes under the new cookie.
+    service.fault(live.fault(401, 1, true));
+    service.clear_log();
+    const Answer answer = host.call(c.name, c.args);
+    EXPECT_NE(answer, rejection(kForbidden));
+    const auto log = service.log();
+    std::vector<std::string> steps;
+    for (const auto& r : log) steps.push_back(r.method + " " + path_of(r));
+    ASSERT_GE(steps.size(), 5u) << answer.json;
+    EXPECT_EQ(std::vector<std::string>(steps.begin(), steps.begin() + 5),
+              (std::vector<std::string>{kSessionCheck, request, kSessionCheck, kLogIn, request}));
+    EXPECT_EQ(log[1].body, log[4].body);
+    EXPECT_NE(log[1].cookie, log[4].cookie);
+
+    // A 401 on every send: the session check confirms the session, the second send is the last.
+    service.fault(live.fault(401, 2));
+    service.clear_log();
+    EXPECT_EQ(host.call(c.name, c.args), rejection(kForbidden));
+    steps.clear();
+    for (const auto& r : service.log()) steps.push_back(r.method + " " + path_of(r));
+    EXPECT_EQ(steps, (std::vector<std::string>{kSessionCheck, request, kSessionCheck, request}));
   }
-  ASSERT_EQ(sent.size(), 2u);
-  EXPECT_EQ(sent[0].body, sent[1].body);
-  EXPECT_NE(sent[0].cookie, sent[1].cookie);
-
-  // A 401 on every send: exactly two sends, then Forbidden.
-  service.clear_log();
-  service.fault(R"({"path":"/api/modules/bestellungen/list","status":401})");
-  EXPECT_EQ(host.call("bestellungen_list", R"({"archiviert":false})"), rejection(kForbidden));
-  EXPECT_EQ(count_requests(service.log(), "POST", "/api/modules/bestellungen/list"), 2);
+  EXPECT_GT(sealed, 0);
 }
 
 // An upload, a deletion or a download answered 401 is Forbidden at once: one request, no log-in,
 // no second try, and no file.
 TEST(AccountingSession, APlainRequestEndsAtItsFirst401) {
-  const struct {
-    Command command;
-    std::string fault;
-    std::string method;
-    std::string path;
-  } cases[] = {
-      {{"auslagen_upload", R"({"jahr":2031,"monat":"10","filename":"a.pdf","contentType":"application/pdf","bytes":[1,2,3]})"},
-       R"({"path":"/api/auslagen/belege/upload","times":1,"status":401})",
-       "POST",
-       "/api/auslagen/belege/upload"},
-      {{"auslagen_delete", R"({"belegId":7})"},
-       R"({"path":"/api/auslagen/beleg/","method":"DELETE","times":1,"status":401})",
-       "DELETE",
-       "/api/auslagen/beleg/7"},
-      {{"auslagen_beleg_download", R"({"belegId":1020})"},
-       R"({"path":"/api/auslagen/beleg/","method":"GET","times":1,"status":401})",
-       "GET",
-       "/api/auslagen/beleg/1020/download"},
-      {{"auslagen_download", R"({"jahr":2026,"monat":"08","fmt":"zip"})"},
-       R"({"path":"/api/auslagen/submitted/","times":1,"status":401})",
-       "GET",
-       "/api/auslagen/submitted/2026/08/zip"},
-      {{"bestellungen_dokument", R"({"id":2,"art":"pdf"})"},
-       R"({"path":"/api/modules/bestellungen/dokument","times":1,"status":401})",
-       "GET",
-       "/api/modules/bestellungen/dokument"},
-  };
   SignedInHeadless host;
   auto& service = host.accounting();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.command.name);
-    service.fault(c.fault);
+  const auto saved = [&host] {
+    std::set<std::filesystem::path> files;
+    if (std::filesystem::exists(host.downloads())) {
+      for (const auto& entry : std::filesystem::directory_iterator(host.downloads())) files.insert(entry.path());
+    }
+    return files;
+  };
+  int plain = 0;
+  for (const auto& c : every_command()) {
+    SCOPED_TRACE(c.name + " " + c.args);
+    const LiveCall live = live_call(host, c);
+    if (live.sealed()) continue;
+    ++plain;
+    const auto before = saved();
+    service.fault(live.fault(401, 1));
     service.clear_log();
-    EXPECT_EQ(host.call(c.command.name, c.command.args), rejection(kForbidden));
-    const auto log = service.log();
-    EXPECT_EQ(count_requests(log, c.method, c.path), 1);
-    EXPECT_EQ(count_requests(log, "POST", "/auth/login"), 0);
+    EXPECT_EQ(host.call(c.name, c.args), rejection(kForbidden));
+    EXPECT_EQ(steps_of(service.log()), (std::vector<std::string>{kSessionCheck, steps_of(live.log).at(1)}));
+    EXPECT_EQ(saved(), before);
   }
-  EXPECT_FALSE(std::filesystem::exists(host.downloads()) && !std::filesystem::is_empty(host.downloads()));
+  EXPECT_GT(plain, 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The flow of scripts/test.d/70-local-stack, on its virtual display: starts scripts/run, signs in
-# with the account it prints, waits for live frames, closes the window and looks for leftovers.
+# with the account it prints, waits for live frames, saves a receipt, closes the window and looks
+# for leftovers.
 set -euo pipefail
 fail() { echo "local stack: $*" >&2; exit 1; }
 ui() { /usr/bin/python3 -B "$QUORVEL_ROOT/tests/window/ui.py" --timeout "${QUORVEL_UI_TIMEOUT:-30}" "$@"; }
@@ -47,6 +48,10 @@ ui choose September
 ui click "Monat öffnen"
 ui wait "push button" "Quittung_Taxi.jpg"
 ui screenshot "$WINDOW_ART/expenses.png"
+# A saved receipt lands in the Downloads folder of the stack's home, never in the user's own.
+ui click "Quittung_Taxi.jpg"
+ui wait --text "Gespeichert: $QUORVEL_BUILD/local-stack/home/Downloads/"
+[ ! -e "$HOME/Downloads" ] || fail "a saved file went to the user's own Downloads folder: $(ls "$HOME/Downloads")"
 ui click Netzwerk
 ui screenshot "$WINDOW_ART/network.png"
 
@@ -64,4 +69,4 @@ for pid in $services; do
   case "$state" in "" | Z*) ;; *) left="$left $pid" ;; esac
 done
 [ -z "$left" ] || fail "services still running after the window closed:$left"
-echo "local stack: scripts/run started the services and the window, $user signed in, live frames, orders and an expense month shown, nothing left after closing"
+echo "local stack: scripts/run started the services and the window, $user signed in, live frames, orders and an expense month shown, a receipt saved in the stack's home, nothing left after closing"
