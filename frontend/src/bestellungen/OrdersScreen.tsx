@@ -1,16 +1,11 @@
 import { createEffect, createMemo, createSignal, Show, untrack } from "solid-js";
 import { create_latest } from "../call/latest";
 import { load_orders } from "./commands";
+import type { OrdersContext } from "./context";
 import { NewOrderForm } from "./NewOrderForm";
 import { OrderDialog } from "./OrderDialog";
 import { OrderList } from "./OrderList";
 import type { Bestellung } from "./records";
-
-/** What the screen's parts share: its message line and the reload of its list. */
-export interface OrdersContext {
-  set_feedback: (text: string) => void;
-  reload: () => void;
-}
 
 /** The orders tab: the live or archived list, the new-order form and the detail dialog. */
 export function OrdersScreen() {
