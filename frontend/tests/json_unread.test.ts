@@ -4,8 +4,8 @@ import { list_of } from "../src/gateway/frame_read";
 import { MAX_DEPTH } from "../src/gateway/json/grammar";
 import { parse_json } from "../src/gateway/json/reader";
 import { JsonReuse } from "../src/gateway/json/reuse";
-import { member, UnreadValue } from "../src/gateway/json/unread";
-import { JsonNumber, type JsonValue } from "../src/gateway/json/value";
+import { member } from "../src/gateway/json/unread";
+import { JsonNumber, UnreadValue, type JsonValue } from "../src/gateway/json/value";
 import { HEAVY, make_frame } from "./fixtures/gateway_frame.mjs";
 import { shape } from "./json_shape";
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "case_name.hpp"
 #include "desktop/host_config.hpp"
 
 namespace quorvel::desktop {
@@ -43,6 +44,7 @@ std::string sha256_source(std::string_view text) {
 }
 
 struct ResolveCase {
+  std::string_view name;
   std::string url;
   std::string served_file;  // fixture file whose bytes come back
   std::string content_type;
@@ -51,7 +53,7 @@ struct ResolveCase {
 
 void PrintTo(const ResolveCase& c, std::ostream* os) { *os << c.url; }
 
-class Resolve : public testing::TestWithParam<ResolveCase> {};
+class Resolve : public ::testing::TestWithParam<ResolveCase> {};
 
 TEST_P(Resolve, ServesTheRightFileWithItsTypeAndHeaders) {
   const auto& c = GetParam();
@@ -67,21 +69,27 @@ TEST_P(Resolve, ServesTheRightFileWithItsTypeAndHeaders) {
 
 INSTANTIATE_TEST_SUITE_P(
     PageFiles, Resolve,
-    testing::Values(ResolveCase{"quorvel://localhost", "index.html", "text/html", true},
-                    ResolveCase{"quorvel://localhost/", "index.html", "text/html", true},
-                    ResolveCase{"quorvel://localhost/index.html", "index.html", "text/html", true},
-                    ResolveCase{"quorvel://localhost/index.html?lang=en&x=/y", "index.html", "text/html", true},
-                    ResolveCase{"quorvel://localhost/index.html#top", "index.html", "text/html", true},
-                    ResolveCase{"quorvel://localhost/index", "index.html", "text/html", true},
-                    ResolveCase{"quorvel://localhost/about", "about.html", "text/html", true},
-                    ResolveCase{"quorvel://localhost/sub", "sub/index.html", "text/html", true},
-                    ResolveCase{"quorvel://localhost/sub/", "sub/index.html", "text/html", true},
-                    ResolveCase{"quorvel://localhost/no/such/file.js", "index.html", "text/html", true},
-                    ResolveCase{"quorvel://localhost/netzfx.js", "netzfx.js", "text/javascript", false},
-                    ResolveCase{"quorvel://localhost/net%7Afx.js?v=1", "netzfx.js", "text/javascript", false},
-                    ResolveCase{"quorvel://localhost/styles.css", "styles.css", "text/css", false},
-                    // The compiled module is recognised by its content, whatever its name.
-                    ResolveCase{"quorvel://localhost/module.bin", "module.bin", "application/wasm", false}));
+    ::testing::Values(
+        ResolveCase{"origin_alone", "quorvel://localhost", "index.html", "text/html", true},
+        ResolveCase{"root", "quorvel://localhost/", "index.html", "text/html", true},
+        ResolveCase{"index_html", "quorvel://localhost/index.html", "index.html", "text/html", true},
+        ResolveCase{"index_html_with_query", "quorvel://localhost/index.html?lang=en&x=/y", "index.html",
+                    "text/html", true},
+        ResolveCase{"index_html_with_fragment", "quorvel://localhost/index.html#top", "index.html", "text/html", true},
+        ResolveCase{"index_without_extension", "quorvel://localhost/index", "index.html", "text/html", true},
+        ResolveCase{"page_without_extension", "quorvel://localhost/about", "about.html", "text/html", true},
+        ResolveCase{"folder_without_slash", "quorvel://localhost/sub", "sub/index.html", "text/html", true},
+        ResolveCase{"folder_with_slash", "quorvel://localhost/sub/", "sub/index.html", "text/html", true},
+        ResolveCase{"unknown_path_gets_start_page", "quorvel://localhost/no/such/file.js", "index.html", "text/html",
+                    true},
+        ResolveCase{"script", "quorvel://localhost/netzfx.js", "netzfx.js", "text/javascript", false},
+        ResolveCase{"escaped_script_name_with_query", "quorvel://localhost/net%7Afx.js?v=1", "netzfx.js",
+                    "text/javascript", false},
+        ResolveCase{"stylesheet", "quorvel://localhost/styles.css", "styles.css", "text/css", false},
+        // The compiled module is recognised by its content, whatever its name.
+        ResolveCase{"wasm_module_by_content", "quorvel://localhost/module.bin", "module.bin", "application/wasm",
+                    false}),
+    quorvel::testing::CaseName());
 
 TEST(PageFiles, PolicyOfTheStartPageListsEveryScriptHashAfterTheConfiguredSources) {
   const PageFiles files(fixture_pages);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "case_name.hpp"
 #include "net/https_client.hpp"
 #include "peer_process.hpp"
 
@@ -76,18 +77,28 @@ TEST(TlsAccepted, RevokedCertificateIsTakenWithoutAskingAnyone) {
   EXPECT_EQ(reply->status(), 200);
 }
 
+struct RefusedServer {
+  std::string_view name;
+  const char* tls_variant;  // the test server's --tls
+};
+
 // Each server is one the client must refuse during the handshake; no request reaches it.
-class TlsRefusal : public ::testing::TestWithParam<const char*> {};
+class TlsRefusal : public ::testing::TestWithParam<RefusedServer> {};
 
 TEST_P(TlsRefusal, HandshakeFailsBeforeAnyRequest) {
-  auto reply = fetch_from(GetParam(), testing::test_pki_dir() + "/ca.pem");
+  auto reply = fetch_from(GetParam().tls_variant, testing::test_pki_dir() + "/ca.pem");
   ASSERT_FALSE(reply);
   EXPECT_EQ(reply.error().stage, HttpError::Stage::Send);
   EXPECT_FALSE(reply.error().text.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, TlsRefusal,
-                         ::testing::Values("tls11", "secp521r1", "foreign-suite", "other-host", "system-root"));
+                         ::testing::Values(RefusedServer{"tls_1_1_only", "tls11"},
+                                           RefusedServer{"curve_p521_only", "secp521r1"},
+                                           RefusedServer{"foreign_cipher_suite", "foreign-suite"},
+                                           RefusedServer{"certificate_for_other_host", "other-host"},
+                                           RefusedServer{"certificate_from_system_root", "system-root"}),
+                         testing::CaseName());
 
 TEST(TlsTrust, OnlyTheBuiltInAnchorsAreTrustedWithoutAnExtraOne) {
   // The test CA is in no built-in set; the program must not fall back on any other store.

@@ -1,6 +1,7 @@
 // The order record with its lines, and the order service's replies that carry it.
 #include <gtest/gtest.h>
 
+#include "case_name.hpp"
 #include "read_helpers.hpp"
 #include "orders/order_replies.hpp"
 
@@ -72,6 +73,7 @@ TEST(BestellungDto, WritesMembersInDeclarationOrderWhateverOrderTheyCameIn) {
 }
 
 struct Case {
+  std::string_view name;
   std::string document;
   std::string error;  // without its position
 };
@@ -90,30 +92,36 @@ TEST_P(BestellungDtoFailure, NamesTheFault) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BestellungDtoFailure,
     ::testing::Values(
-        Case{order(R"("archiviert":null,)"), "invalid type: null, expected a boolean"},
-        Case{order(R"("positionen":null,)"), "invalid type: null, expected a sequence"},
-        Case{R"({"id":1,"ersteller_email":"e"})", "missing field `bestellnummer`"},
-        Case{order(R"("lieferstatus":null,"lieferstatus":"x",)"), "duplicate field `lieferstatus`"},
-        Case{order_array(12), "invalid length 13, expected struct BestellungDto with 25 elements"},
-        Case{order_array(4), "invalid length 5, expected struct BestellungDto with 25 elements"},
-        Case{order_array(19), "invalid length 19, expected struct BestellungDto with 25 elements"},
-        Case{order_array(21), "invalid length 22, expected struct BestellungDto with 25 elements"},
-        Case{order_array(25).insert(order_array(25).size() - 1, ",1"), "trailing characters"},
-        Case{order(R"("positionen":[[1,"A",2,300]],)"),
+        Case{"null_archiviert", order(R"("archiviert":null,)"), "invalid type: null, expected a boolean"},
+        Case{"null_positionen", order(R"("positionen":null,)"), "invalid type: null, expected a sequence"},
+        Case{"missing_bestellnummer", R"({"id":1,"ersteller_email":"e"})", "missing field `bestellnummer`"},
+        Case{"repeated_lieferstatus", order(R"("lieferstatus":null,"lieferstatus":"x",)"),
+             "duplicate field `lieferstatus`"},
+        Case{"array_of_12", order_array(12), "invalid length 13, expected struct BestellungDto with 25 elements"},
+        Case{"array_of_4", order_array(4), "invalid length 5, expected struct BestellungDto with 25 elements"},
+        Case{"array_of_19", order_array(19), "invalid length 19, expected struct BestellungDto with 25 elements"},
+        Case{"array_of_21", order_array(21), "invalid length 22, expected struct BestellungDto with 25 elements"},
+        Case{"array_of_26", order_array(25).insert(order_array(25).size() - 1, ",1"), "trailing characters"},
+        Case{"position_array_of_4", order(R"("positionen":[[1,"A",2,300]],)"),
              "invalid length 5, expected struct PositionDto with 6 elements"},
-        Case{order(R"("positionen":[[1,"A",2,300,null]],)"),
+        Case{"position_array_of_5", order(R"("positionen":[[1,"A",2,300,null]],)"),
              "invalid length 5, expected struct PositionDto with 6 elements"},
-        Case{order(R"("kontierungen":[["l","d","p","50",1]],)"),
+        Case{"kontierung_array_of_5", order(R"("kontierungen":[["l","d","p","50",1]],)"),
              "invalid length 5, expected struct KontierungDto with 6 elements"},
-        Case{order(R"("kontierungen":[{"location":"l","department":"d","produktgruppe":"p","hc_prozent":50}],)"),
+        Case{"number_hc_prozent",
+             order(R"("kontierungen":[{"location":"l","department":"d","produktgruppe":"p","hc_prozent":50}],)"),
              "invalid type: integer `50`, expected a string"},
-        Case{order(R"("kontierungen":[{"location":"l","department":"d","produktgruppe":"p","hc_prozent":"50",)"
+        Case{"kontierung_without_anteil_verkauf_cents",
+             order(R"("kontierungen":[{"location":"l","department":"d","produktgruppe":"p","hc_prozent":"50",)"
                    R"("anteil_einkauf_cents":1}],)"),
              "missing field `anteil_verkauf_cents`"},
-        Case{order(R"("positionen":["x"],)"), R"(invalid type: string "x", expected struct PositionDto)"},
-        Case{R"({"id":9223372036854775808})", "invalid value: integer `9223372036854775808`, expected i64"},
-        Case{R"({"id":12.0})", "invalid type: floating point `12.0`, expected i64"},
-        Case{"5", "invalid type: integer `5`, expected struct BestellungDto"}));
+        Case{"string_position", order(R"("positionen":["x"],)"),
+             R"(invalid type: string "x", expected struct PositionDto)"},
+        Case{"id_beyond_i64", R"({"id":9223372036854775808})",
+             "invalid value: integer `9223372036854775808`, expected i64"},
+        Case{"fractional_id", R"({"id":12.0})", "invalid type: floating point `12.0`, expected i64"},
+        Case{"number_document", "5", "invalid type: integer `5`, expected struct BestellungDto"}),
+    quorvel::testing::CaseName());
 
 TEST(BestellungDto, PositionReadsWithoutItsSellingPrice) {
   auto r = read_json<BestellungDto>(
@@ -133,23 +141,27 @@ TEST_P(MutRespReply, ReadsOrNamesTheFault) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MutRespReply,
     ::testing::Values(
-        Case{R"({"ok":true})", R"(ok: {"ok":true,"error":null,"bestellung":null})"},
-        Case{R"({"ok":false,"error":"x","bestellung":null})", R"(ok: {"ok":false,"error":"x","bestellung":null})"},
-        Case{R"({"ok":true,"extra":{"a":[1,2]}})", R"(ok: {"ok":true,"error":null,"bestellung":null})"},
-        Case{"[false]", R"(ok: {"ok":false,"error":null,"bestellung":null})"},
-        Case{R"([false,"x"])", R"(ok: {"ok":false,"error":"x","bestellung":null})"},
-        Case{"[true,null,null]", R"(ok: {"ok":true,"error":null,"bestellung":null})"},
-        Case{R"({"ok":true,"bestellung":)" + order() + "}",
+        Case{"reads_ok_alone", R"({"ok":true})", R"(ok: {"ok":true,"error":null,"bestellung":null})"},
+        Case{"reads_error", R"({"ok":false,"error":"x","bestellung":null})",
+             R"(ok: {"ok":false,"error":"x","bestellung":null})"},
+        Case{"reads_past_unknown_member", R"({"ok":true,"extra":{"a":[1,2]}})",
+             R"(ok: {"ok":true,"error":null,"bestellung":null})"},
+        Case{"reads_array_of_1", "[false]", R"(ok: {"ok":false,"error":null,"bestellung":null})"},
+        Case{"reads_array_of_2", R"([false,"x"])", R"(ok: {"ok":false,"error":"x","bestellung":null})"},
+        Case{"reads_full_array", "[true,null,null]", R"(ok: {"ok":true,"error":null,"bestellung":null})"},
+        Case{"reads_order", R"({"ok":true,"bestellung":)" + order() + "}",
              R"(ok: {"ok":true,"error":null,"bestellung":)" + kOrderWritten + "}"},
-        Case{"[true,null," + order_array(24) + "]", R"(ok: {"ok":true,"error":null,"bestellung":)" + kOrderWritten + "}"},
-        Case{"[]", "invalid length 0, expected struct MutResp with 3 elements"},
-        Case{"[true,null,null,1]", "trailing characters"},
-        Case{R"({"error":"x"})", "missing field `ok`"},
-        Case{R"({"ok":1})", "invalid type: integer `1`, expected a boolean"},
-        Case{R"({"ok":true,"error":null,"error":"x"})", "duplicate field `error`"},
-        Case{R"({"ok":true,"ok":true})", "duplicate field `ok`"},
-        Case{R"({"ok":true,"bestellung":{"id":1}})", "missing field `bestellnummer`"},
-        Case{R"({"ok":true} {})", "trailing characters"}));
+        Case{"reads_order_in_array", "[true,null," + order_array(24) + "]",
+             R"(ok: {"ok":true,"error":null,"bestellung":)" + kOrderWritten + "}"},
+        Case{"refuses_empty_array", "[]", "invalid length 0, expected struct MutResp with 3 elements"},
+        Case{"refuses_array_of_4", "[true,null,null,1]", "trailing characters"},
+        Case{"refuses_missing_ok", R"({"error":"x"})", "missing field `ok`"},
+        Case{"refuses_number_ok", R"({"ok":1})", "invalid type: integer `1`, expected a boolean"},
+        Case{"refuses_repeated_error", R"({"ok":true,"error":null,"error":"x"})", "duplicate field `error`"},
+        Case{"refuses_repeated_ok", R"({"ok":true,"ok":true})", "duplicate field `ok`"},
+        Case{"refuses_incomplete_order", R"({"ok":true,"bestellung":{"id":1}})", "missing field `bestellnummer`"},
+        Case{"refuses_second_document", R"({"ok":true} {})", "trailing characters"}),
+    quorvel::testing::CaseName());
 
 class ListReplies : public ::testing::TestWithParam<Case> {};
 
@@ -172,21 +184,28 @@ TEST_P(ListReplies, ReadTheirOneListOrFailWhole) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ListReplies,
     ::testing::Values(
-        Case{R"({"bestellungen":[]})", "ok: []"},
-        Case{R"({"bestellungen":[)" + order() + "," + order() + "]}", "ok: [" + kOrderWritten + "," + kOrderWritten + "]"},
-        Case{R"({"bestellungen":[)" + order() + R"(,{"id":2}]})", "missing field `bestellnummer`"},
-        Case{R"({"bestellungen":null})", "invalid type: null, expected a sequence"},
-        Case{R"({"x":"bestellungen"})", "missing field `bestellungen`"},
-        Case{R"({"eintraege":[["a","b","c","d"]]})",
+        Case{"reads_no_orders", R"({"bestellungen":[]})", "ok: []"},
+        Case{"reads_two_orders", R"({"bestellungen":[)" + order() + "," + order() + "]}",
+             "ok: [" + kOrderWritten + "," + kOrderWritten + "]"},
+        Case{"refuses_incomplete_second_order", R"({"bestellungen":[)" + order() + R"(,{"id":2}]})",
+             "missing field `bestellnummer`"},
+        Case{"refuses_null_order_list", R"({"bestellungen":null})", "invalid type: null, expected a sequence"},
+        Case{"refuses_missing_order_list", R"({"x":"bestellungen"})", "missing field `bestellungen`"},
+        Case{"reads_audit_entry_array", R"({"eintraege":[["a","b","c","d"]]})",
              R"(ok: [{"actor":"a","action":"b","details":"c","created_at":"d"}])"},
-        Case{R"({"eintraege":[{"actor":"a","action":"b","details":"c"}]})", "missing field `created_at`"},
-        Case{R"({"users":[["a","b"]]})", "invalid length 2, expected struct AdUserDto with 4 elements"},
-        Case{R"({"users":[{"sam_account":"s","display_name":"d","email":"e","department":"x"},)"
+        Case{"refuses_audit_entry_without_created_at", R"({"eintraege":[{"actor":"a","action":"b","details":"c"}]})",
+             "missing field `created_at`"},
+        Case{"refuses_short_user_array", R"({"users":[["a","b"]]})",
+             "invalid length 2, expected struct AdUserDto with 4 elements"},
+        Case{"refuses_user_without_department",
+             R"({"users":[{"sam_account":"s","display_name":"d","email":"e","department":"x"},)"
              R"({"sam_account":"s","display_name":"d","email":"e"}]})",
              "missing field `department`"},
-        Case{R"({"users":[{"department":"x","email":"e","display_name":"d","sam_account":"s","id":1}]})",
+        Case{"reads_user_past_unknown_member",
+             R"({"users":[{"department":"x","email":"e","display_name":"d","sam_account":"s","id":1}]})",
              R"(ok: [{"sam_account":"s","display_name":"d","email":"e","department":"x"}])"},
-        Case{R"({"users":[]} x)", "trailing characters"}));
+        Case{"refuses_trailing_characters", R"({"users":[]} x)", "trailing characters"}),
+    quorvel::testing::CaseName());
 
 TEST(ListResp, ArrayFormHoldsExactlyItsList) {
   EXPECT_EQ(without_position(outcome<ListResp>("[]")), "invalid length 0, expected struct ListResp with 1 element");

@@ -1,23 +1,16 @@
 import { createEffect, createSignal, Show } from "solid-js";
 import { create_latest } from "../call/latest";
 import { load_history } from "./commands";
+import type { ExpensesContext } from "./context";
 import { MonthOverview } from "./MonthOverview";
 import { MonthView } from "./MonthView";
 import type { HistEntry, Month } from "./records";
-import { create_save_queue, type SaveQueue } from "./save_queue";
+import { create_save_queue } from "./save_queue";
 
 // The expenses screen: the user's monthly expense reports at the accounting service. The overview
 // lists the months and opens one; the month view shows its header fields, its receipts with their
 // booking, the upload, the downloads and the submission. The screen's one message line is
 // `feedback`; every reported outcome replaces it.
-
-/** What the screen's parts share. */
-export interface ExpensesContext {
-  feedback: (text: string) => void;
-  select: (month: Month | undefined) => void;
-  reload_history: () => void;
-  saves: SaveQueue;
-}
 
 export function ExpensesScreen() {
   const [feedback, set_feedback] = createSignal("");

@@ -1,7 +1,7 @@
 import { createSignal, For, Show } from "solid-js";
 import { error_text } from "../call/call";
 import { download_report, save_header, submit_month, upload_receipt } from "./commands";
-import type { ExpensesContext } from "./ExpensesScreen";
+import type { ExpensesContext } from "./context";
 import { ReceiptRow } from "./ReceiptRow";
 import { submit_outcome, type Month, type OpenMonth } from "./records";
 

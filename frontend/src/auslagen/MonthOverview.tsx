@@ -1,5 +1,5 @@
 import { createMemo, createSignal, For, Show, type Accessor } from "solid-js";
-import type { ExpensesContext } from "./ExpensesScreen";
+import type { ExpensesContext } from "./context";
 import { format_euro, month_name, month_title } from "./format";
 import { picker_start, picker_year_of, picker_years } from "./picker";
 import type { HistEntry } from "./records";

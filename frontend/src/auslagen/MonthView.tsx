@@ -1,7 +1,7 @@
 import { createEffect, createSignal, on, Show } from "solid-js";
 import { create_latest } from "../call/latest";
 import { open_month } from "./commands";
-import type { ExpensesContext } from "./ExpensesScreen";
+import type { ExpensesContext } from "./context";
 import { format_euro, month_title } from "./format";
 import { MonthContent } from "./MonthContent";
 import type { Month, OpenMonth } from "./records";

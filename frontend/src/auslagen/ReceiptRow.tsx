@@ -1,7 +1,7 @@
 import { createMemo, createSignal, Show } from "solid-js";
 import { amount_text, read_amount } from "./amount";
 import { delete_receipt, download_receipt, save_booking } from "./commands";
-import type { ExpensesContext } from "./ExpensesScreen";
+import type { ExpensesContext } from "./context";
 import type { Beleg, Kontierung } from "./records";
 
 /** One receipt of a month: its file, its booking as fields, and its deletion while not locked. */

@@ -1,6 +1,6 @@
 import { createSignal, For } from "solid-js";
 import { parse_menge, run_order_mutation } from "./commands";
-import type { OrdersContext } from "./OrdersScreen";
+import type { OrdersContext } from "./context";
 
 /** One line of the form, its texts as typed. */
 interface NewPositionRow {

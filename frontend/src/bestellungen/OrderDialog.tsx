@@ -1,8 +1,8 @@
 import { For, onMount, Show } from "solid-js";
 import type { Read } from "../call/read";
 import { run_order_mutation, save_document } from "./commands";
+import type { OrdersContext } from "./context";
 import { default_sale_price, format_euro } from "./money";
-import type { OrdersContext } from "./OrdersScreen";
 import type { Bestellung, MutResp } from "./records";
 
 export const STATUSES = ["Offen", "Bestellt", "Geliefert", "Storniert"] as const;

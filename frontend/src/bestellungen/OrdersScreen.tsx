@@ -1,20 +1,11 @@
 import { createEffect, createMemo, createSignal, Show, untrack } from "solid-js";
 import { create_latest } from "../call/latest";
 import { load_orders } from "./commands";
+import type { OrdersContext } from "./context";
 import { NewOrderForm } from "./NewOrderForm";
 import { OrderDialog } from "./OrderDialog";
 import { OrderList } from "./OrderList";
 import type { Bestellung } from "./records";
-
-/** What the screen's parts share: its message line and the reload of its list. */
-export interface OrdersContext {
-  set_feedback: (text: string) => void;
-  /**
-   * Loads the list shown anew. A load that fails says so on the message line, unless
-   * `keep_message`: then the line keeps what it says (the failed change that asked for the reload).
-   */
-  reload: (options?: { keep_message: boolean }) => void;
-}
 
 /** The orders tab: the live or archived list, the new-order form and the detail dialog. */
 export function OrdersScreen() {

@@ -8,8 +8,8 @@
 import { as_count, member_of, text_of } from "./frame_read";
 import { parse_json } from "./json/reader";
 import { JsonReuse } from "./json/reuse";
-import { member, numbers_of, UnreadValue } from "./json/unread";
-import { is_object, JsonNumber, NumberKind, type JsonValue } from "./json/value";
+import { member, numbers_of } from "./json/unread";
+import { is_object, JsonNumber, NumberKind, UnreadValue, type JsonValue } from "./json/value";
 
 /** One chart series of a state frame's history, oldest point first. */
 export interface ChartSeries {

@@ -5,8 +5,8 @@
 
 import { MAX_DEPTH, Refused, Scanner, skip_value } from "./grammar";
 import { KEPT_LEVELS, oldest_kept, record_frame, type JsonReuse, type Kept } from "./reuse";
-import { UnreadValue, type FrameReading } from "./unread";
-import type { JsonObject, JsonValue } from "./value";
+import { UnreadMember, type FrameReading } from "./unread";
+import type { JsonObject, JsonValue, UnreadValue } from "./value";
 
 /** One frame's text and its place in its stream: what its reading and each later built member go by. */
 class FrameText implements FrameReading {
@@ -95,7 +95,7 @@ class Reader extends Scanner {
     }
     // Parts of the last frame's value are offered only where it was built; an unread one has none,
     // so a member that stays unread holds on to nothing of the frames before.
-    const unread = new UnreadValue(this.reading, start, depth, before?.inner !== undefined ? before : undefined, doubles);
+    const unread = new UnreadMember(this.reading, start, depth, before?.inner !== undefined ? before : undefined, doubles);
     if (depth < this.levels) {
       unread.kept = { text: this.text.slice(start, this.at), value: unread, born: this.frame };
       this.kept = unread.kept;

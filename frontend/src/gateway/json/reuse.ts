@@ -2,8 +2,7 @@
 // taken over instead of read again. Offers `JsonReuse`, `Kept` (one kept object or array),
 // `KEPT_LEVELS`, `oldest_kept` and `record_frame`; ./reader does the taking over.
 
-import type { UnreadValue } from "./unread";
-import type { JsonValue } from "./value";
+import type { JsonValue, UnreadValue } from "./value";
 
 /**
  * What a stream of frames keeps from one frame to the next: the text and value of each object

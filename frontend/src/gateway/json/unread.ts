@@ -1,10 +1,11 @@
-// The members a frame's reading checks but does not build. Offers `UnreadValue`, `FrameReading`
-// (what one is built with), `member` (an object's member, built now if it was left unread) and
-// `numbers_of` (an array's numbers as doubles, read from the text where it was left unread).
+// The members a frame's reading checks but does not build. Offers `UnreadMember` (the
+// `UnreadValue` of ./value, built from its frame's text), `FrameReading` (what one is built with),
+// `member` (an object's member, built now if it was left unread) and `numbers_of` (an array's
+// numbers as doubles, read from the text where it was left unread).
 
 import { Scanner } from "./grammar";
 import type { Kept } from "./reuse";
-import { JsonNumber, type JsonObject, type JsonValue } from "./value";
+import { JsonNumber, UnreadValue, type JsonObject, type JsonValue } from "./value";
 
 /** The reading of one frame, resumed at a member left unread when that member is built. */
 export interface FrameReading {
@@ -17,13 +18,8 @@ export interface FrameReading {
   build(start: number, depth: number, unread_depth: number, before: Kept | undefined): { value: JsonValue; kept: Kept | undefined };
 }
 
-/**
- * An object or array member that was checked but not built when its frame was read (the view on
- * screen uses a few members of a frame: the others cost a scan instead of their values). `value`
- * builds it on first use, exactly as the frame's reading would have; it cannot be refused then,
- * since the whole frame was checked before it was accepted.
- */
-export class UnreadValue {
+/** A member of a frame left unread: the place in the frame's text where its reading resumes. */
+export class UnreadMember extends UnreadValue {
   private built: JsonValue | undefined;
   /** @internal the entry that keeps this member for the next frame, given its parts once built */
   kept: Kept | undefined;
@@ -35,9 +31,10 @@ export class UnreadValue {
     private before: Kept | undefined,
     /** Its doubles, where it is an array of numbers only read from a text already checked. */
     private readonly doubles?: number[],
-  ) {}
+  ) {
+    super();
+  }
 
-  /** Whether it is an array (else an object), told without building it. */
   get is_array(): boolean {
     return this.reading.text.charCodeAt(this.start) === 0x5b;
   }
@@ -46,10 +43,6 @@ export class UnreadValue {
     return this.read(-1);
   }
 
-  /**
-   * The value; where it is built now, with the containers that are object members at
-   * `unread_depth` in it left unread in turn (for a part whose lists a reader wants as doubles).
-   */
   read(unread_depth: number): JsonValue {
     if (this.built === undefined) {
       const { value, kept: parts } = this.reading.build(this.start, this.depth, unread_depth, this.before);
@@ -63,7 +56,6 @@ export class UnreadValue {
     return this.built;
   }
 
-  /** @internal the doubles of an unbuilt array of numbers only, read from the text; else nothing */
   numbers(): number[] | undefined {
     if (this.doubles !== undefined) return this.doubles;
     if (this.built !== undefined || !this.is_array) return undefined;
