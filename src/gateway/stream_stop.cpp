@@ -30,10 +30,10 @@ StreamStop::Running::Running(const StreamStop& stop) : stop_(stop) {
 }
 
 StreamStop::Running::~Running() {
-  {
-    std::lock_guard lock(stop_.mutex_);
-    --stop_.running_;
-  }
+  // Told under the lock: once `wait_until_idle` has seen the stream leave, its caller may destroy
+  // the signal, and nothing here may touch it after that.
+  std::lock_guard lock(stop_.mutex_);
+  --stop_.running_;
   stop_.changed_.notify_all();
 }
 
