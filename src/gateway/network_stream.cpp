@@ -97,6 +97,7 @@ std::optional<std::string> run_stream_cycle(const StreamSource& source, const St
         return false;
       },
       [&](std::string_view chunk) {
+        if (cycle.ended()) return false;  // no need to wait for the next check of the transfer
         const bool taken = relay.take(chunk);
         // Heard after the frames were handed on: the time a slow reader takes is not the
         // gateway's silence.
