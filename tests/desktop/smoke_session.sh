@@ -41,8 +41,9 @@ close_and_expect_0() {
   [ "$rc" -eq 0 ] || fail "$name ended with $rc after its window was closed, not 0"
 }
 
-# 1. The window program: its window, its title, its size, a rendered page, exit 0 on close.
-"$build/quorvel" >"$art/quorvel.out" 2>"$art/quorvel.err" &
+# 1. The window program: its window, its title, its size, a rendered page, exit 0 on close. It is
+# started in German, whose login card is read below, whatever the machine's locale.
+LANGUAGE=de_DE "$build/quorvel" >"$art/quorvel.out" 2>"$art/quorvel.err" &
 pid=$!
 id=$(wait_for_window) || fail "no window titled \"$title\" appeared"
 xprop -id "$id" WM_NAME | grep -qF "= \"$title\"" || fail "title is $(xprop -id "$id" WM_NAME)"

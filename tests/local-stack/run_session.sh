@@ -6,7 +6,9 @@ set -euo pipefail
 fail() { echo "local stack: $*" >&2; exit 1; }
 ui() { /usr/bin/python3 -B "$QUORVEL_ROOT/tests/window/ui.py" --timeout "${QUORVEL_UI_TIMEOUT:-30}" "$@"; }
 
-"$QUORVEL_ROOT/scripts/run" >"$WINDOW_ART/run.out" 2>"$WINDOW_ART/run.err" &
+# In German, whose texts are read below, whatever the machine's locale: scripts/run hands its
+# environment on to the window.
+LANGUAGE=de_DE "$QUORVEL_ROOT/scripts/run" >"$WINDOW_ART/run.out" 2>"$WINDOW_ART/run.err" &
 run=$!
 trap 'kill "$run" 2>/dev/null || true' EXIT
 # The driver finds the window's accessibility bus once the window is there (scripts/run may build first).

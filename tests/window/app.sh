@@ -13,6 +13,10 @@
 #
 # Needs QUORVEL_BUILD and WINDOW_ART (a folder for screenshots and logs). app_start passes its
 # arguments to the program; QUORVEL_UI_TIMEOUT (seconds, default 20) is every wait's limit.
+#
+# The page starts in the desktop's language, and the flows read its German texts: app_start starts
+# the program, and only it, in German whatever the machine's locale (LANGUAGE comes before LC_ALL,
+# LC_MESSAGES and LANG where the program looks for the desktop's language).
 app_pid=""
 
 ui() {
@@ -21,7 +25,7 @@ ui() {
 
 app_start() {
   mkdir -p "$WINDOW_ART"
-  "$QUORVEL_BUILD/quorvel" "$@" >"$WINDOW_ART/quorvel.out" 2>"$WINDOW_ART/quorvel.err" &
+  LANGUAGE=de_DE "$QUORVEL_BUILD/quorvel" "$@" >"$WINDOW_ART/quorvel.out" 2>"$WINDOW_ART/quorvel.err" &
   app_pid=$!
   export QUORVEL_UI_PID=$app_pid
   trap app_stop EXIT

@@ -18,8 +18,8 @@ CONTROLS = ("push button", "entry", "spin button")
 
 
 def row_fields(window, filename):
-    """The date's month, day and year parts and the four fields after them, in the row of FILENAME:
-    file-name button, date (its three parts), supplier, description, other costs, amount."""
+    """The date's three parts and the four fields after them, in the row of FILENAME: file-name
+    button, date (its three parts), supplier, description, other costs, amount."""
     controls = [n for n in window.shown() if n.get_role_name() in CONTROLS]
     start = next((i for i, n in enumerate(controls) if n.get_role_name() == "push button"
                   and ui.normal(n.get_name()) == ui.normal(filename)), None)
@@ -80,8 +80,9 @@ def main(filename, date, lieferant, bezeichnung, betrag):
     window = ui.Window(float(os.environ.get("QUORVEL_UI_TIMEOUT", "20")))
     spins, entries = ui.await_value(f"the fields of {filename!r}", lambda: row_fields(window, filename),
                                     window.timeout, window.describe)
+    # The window runs in German (tests/window/app.sh), whose date field has day, month, year.
     year, month, day = date.split("-")
-    for spin, digits, part in zip(spins, (month, day, year), ("month", "day", "year")):
+    for spin, digits, part in zip(spins, (day, month, year), ("day", "month", "year")):
         type_date_part(window, spin, digits, f"the {part} of {filename!r}")
     for index, text, what in zip((0, 1, 3), (lieferant, bezeichnung, betrag), ("Lieferant", "Beschreibung", "Betrag")):
         # The row is drawn anew when a value is saved: an element found before may be gone (the
