@@ -18,8 +18,9 @@ message that lists what the page shows instead.
                                        its content by typing TEXT on the keyboard
     ui.py choose OPTION                picks OPTION in the select that offers it, on the keyboard
     ui.py key KEY...                   presses keys in the window (xdotool names: Return, Tab, ctrl+a)
-    ui.py menu ITEM                    opens the web view's context menu (a right click near the
-                                       page's upper left corner) and clicks its item ITEM ("Reload")
+    ui.py menu ITEM...                 opens the web view's context menu (a right click near the
+                                       page's upper left corner) and clicks the item named by any
+                                       ITEM (one name per language the menu may come in)
     ui.py texts                        prints the shown texts, one a line
     ui.py tree                         prints the shown elements as "role 'name'" (for writing flows)
     ui.py screenshot FILE.png          a picture of the window
@@ -332,11 +333,13 @@ class Window:
             except UiFailure:
                 pass
 
-    def menu(self, item):
+    def menu(self, *items):
         doc = await_value("the page in the window", self.document, self.timeout, self.describe)
         box = doc.get_extents(Atspi.CoordType.SCREEN)
         # The upper left corner: page margin, away from the scroll bars along the right and lower edges.
         xdotool("mousemove", "--sync", str(box.x + 4), str(box.y + 4), "click", "3")
+
+        names = {normal(item) for item in items}
 
         def menu_item():
             # The menu is a window of its own beside the page, not a part of it; the tree is read
@@ -350,12 +353,13 @@ class Window:
                 if node is None or node.get_role_name() == "document web":
                     continue
                 states = node.get_state_set()
-                if node.get_role_name() == "menu item" and normal(node.get_name()) == normal(item) and \
+                if node.get_role_name() == "menu item" and normal(node.get_name()) in names and \
                         states.contains(Atspi.StateType.SHOWING) and states.contains(Atspi.StateType.ENABLED):
                     return node
                 stack.extend(node.get_child_at_index(i) for i in range(node.get_child_count()))
             return None
-        self.click_node(await_value(f"the context menu's item {item!r}", menu_item, self.timeout))
+        self.click_node(await_value(f"the context menu's item {' or '.join(map(repr, items))}", menu_item,
+                                    self.timeout))
 
     def key(self, *keys):
         window = await_value("a visible window", self.x_window, self.timeout)
@@ -403,8 +407,8 @@ def main(argv):
             window.choose(args[0])
         elif command == "key" and args:
             window.key(*args)
-        elif command == "menu" and len(args) == 1:
-            window.menu(args[0])
+        elif command == "menu" and len(args) >= 1:
+            window.menu(*args)
         elif command == "texts" and not args:
             print("\n".join(window.texts()))
         elif command == "tree" and not args:

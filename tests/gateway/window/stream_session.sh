@@ -46,7 +46,8 @@ ui wait --text "live"
 # the pause, and the new page shows its frames. Only the new page's listeners can turn its
 # indicator live.
 stack_order identity '{"op":"account","name":"Jonas","password":"Geheim-456"}' >/dev/null
-ui menu Reload
+# The menu is WebKit's: German like the program where the locale lets its translation apply.
+ui menu Reload "Neu laden"
 ui wait "push button" Anmelden
 app_sign_in jonas Geheim-456
 ui wait --text "live"
