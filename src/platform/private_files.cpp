@@ -22,9 +22,9 @@ std::string os_error(const std::string& what, const std::filesystem::path& path,
   return std::string(std::strerror(error)) + " (" + what + " " + path.string() + ")";
 }
 
-}  // namespace
-
-std::optional<std::string> untrusted_folder_reason(const std::filesystem::path& folder) {
+// Why `folder` cannot be trusted, or none. A folder that does not exist yet passes when it may
+// be missing and its nearest existing folder passes; otherwise it is refused as not examinable.
+std::optional<std::string> folder_reason(const std::filesystem::path& folder, bool may_be_missing) {
   // Links first, on the path as written: a link that someone else planted never counts.
   std::filesystem::path partial;
   for (const auto& part : folder.lexically_normal()) {
@@ -32,7 +32,7 @@ std::optional<std::string> untrusted_folder_reason(const std::filesystem::path& 
     partial /= part;
     struct stat info {};
     if (lstat(partial.c_str(), &info) != 0) {
-      if (errno == ENOENT || errno == ENOTDIR) break;  // not made yet
+      if (may_be_missing && (errno == ENOENT || errno == ENOTDIR)) break;  // not made yet
       return because(partial, std::string("cannot be examined: ") + std::strerror(errno));
     }
     if (S_ISLNK(info.st_mode) && !owned_by_user_or_root(info)) return because(partial, "is a symbolic link of another user");
@@ -40,19 +40,34 @@ std::optional<std::string> untrusted_folder_reason(const std::filesystem::path& 
   // Then the folders themselves, where the links lead.
   std::error_code error;
   std::filesystem::path existing = folder;
-  while (!existing.empty() && !std::filesystem::exists(existing, error)) existing = existing.parent_path();
+  if (may_be_missing) {
+    while (!existing.empty() && !std::filesystem::exists(existing, error)) existing = existing.parent_path();
+  }
   const auto real = std::filesystem::canonical(existing.empty() ? std::filesystem::path("/") : existing, error);
   if (error) return because(existing, "cannot be examined: " + error.message());
   for (std::filesystem::path step = real;; step = step.parent_path()) {
     struct stat info {};
     if (stat(step.c_str(), &info) != 0) return because(step, std::string("cannot be examined: ") + std::strerror(errno));
-    // A file where a folder should be: whatever is done there next fails with its own error.
-    if (!S_ISDIR(info.st_mode)) return std::nullopt;
+    if (!S_ISDIR(info.st_mode)) {
+      // A file where a folder should be: whatever is done there next fails with its own error.
+      if (may_be_missing) return std::nullopt;
+      return because(step, "is not a folder");
+    }
     if (!owned_by_user_or_root(info)) return because(step, "belongs to another user");
     if (writable_by_others(info) && (info.st_mode & S_ISVTX) == 0) return because(step, "may be written by group or others");
     if (step == step.root_path()) break;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> untrusted_folder_reason(const std::filesystem::path& folder) {
+  return folder_reason(folder, true);
+}
+
+std::optional<std::string> untrusted_existing_folder_reason(const std::filesystem::path& folder) {
+  return folder_reason(folder, false);
 }
 
 Status create_private_folders(const std::filesystem::path& folder) {

@@ -21,6 +21,12 @@ namespace quorvel::platform {
 // None when `folder` can be trusted (or does not exist yet), else why not, naming the path.
 std::optional<std::string> untrusted_folder_reason(const std::filesystem::path& folder);
 
+// None when `folder` exists, is a folder and can be trusted, else why not, naming the path. The
+// folder is examined and judged in the same walk, so a folder that passes was seen to be there:
+// one that did not exist yet cannot pass and then be made by someone else, and once it has passed
+// only the user or root could move it away.
+std::optional<std::string> untrusted_existing_folder_reason(const std::filesystem::path& folder);
+
 // Creates the missing folders of `folder`, each one the user's alone (0700). The chain must be
 // trustworthy before and after: a link someone else planted on the way would carry what is kept
 // there into their folder. Fails with the reason, or with the system's error text and the step

@@ -2,12 +2,16 @@
 // nobody else could move its folder away, else the program's own folder in the user's cache.
 #include "update/installer_folder.hpp"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -27,8 +31,10 @@ struct Case {
   std::string expected;                     // the folder chosen, or why there is none
 };
 
-// {base} is the test's folder; {noexec} a tmpfs mounted noexec in it, {loop} a symbolic link to
-// itself there. A row that names {noexec} runs only where a file system can be mounted (as root).
+// {base} is the test's folder; {noexec} a tmpfs mounted noexec in it, {readonly} one mounted
+// read-only, {loop} a symbolic link to itself there, {file} a regular file there. A row that names
+// a mount runs only where a file system can be mounted (as root). The rows run as a user whose
+// rights the modes bind: as root, in a process of an unprivileged user who owns {base}.
 const Case kCases[] = {
     {"private", 0700, {{"XDG_CACHE_HOME", "{base}/cache"}}, "{base}/temp"},
     {"shared, sticky", 01777, {{"XDG_CACHE_HOME", "{base}/cache"}}, "{base}/temp"},
@@ -46,8 +52,23 @@ const Case kCases[] = {
     {"temporary folder missing, no cache folder", 0700, {{"TMPDIR", "{base}/missing"}},
      "no cache folder to write the installer into (neither XDG_CACHE_HOME nor HOME is set); the temporary "
      "folder {base}/missing was refused: {base}/missing cannot be examined: No such file or directory"},
+    {"temporary folder is a file", 0700, {{"TMPDIR", "{file}"}, {"XDG_CACHE_HOME", "{base}/cache"}},
+     "{base}/cache/tovk.veltrano.quorvel"},
+    {"temporary folder is a file, no cache folder", 0700, {{"TMPDIR", "{file}"}},
+     "no cache folder to write the installer into (neither XDG_CACHE_HOME nor HOME is set); the temporary "
+     "folder {file} was refused: {file} is not a folder"},
+    {"temporary folder the user cannot write into", 0500, {{"XDG_CACHE_HOME", "{base}/cache"}},
+     "{base}/cache/tovk.veltrano.quorvel"},
+    {"temporary folder the user cannot write into, no cache folder", 0500, {},
+     "no cache folder to write the installer into (neither XDG_CACHE_HOME nor HOME is set); the temporary "
+     "folder {base}/temp was refused: {base}/temp cannot be written into: Permission denied"},
     {"temporary folder noexec", 0700, {{"TMPDIR", "{noexec}"}, {"XDG_CACHE_HOME", "{base}/cache"}},
      "{base}/cache/tovk.veltrano.quorvel"},
+    {"temporary folder read-only", 0700, {{"TMPDIR", "{readonly}"}, {"XDG_CACHE_HOME", "{base}/cache"}},
+     "{base}/cache/tovk.veltrano.quorvel"},
+    {"temporary folder read-only, no cache folder", 0700, {{"TMPDIR", "{readonly}"}},
+     "no cache folder to write the installer into (neither XDG_CACHE_HOME nor HOME is set); the temporary "
+     "folder {readonly} was refused: {readonly} is on a file system mounted read-only"},
     {"cache folder noexec", 0777, {{"XDG_CACHE_HOME", "{noexec}/cache"}},
      "the cache folder {noexec}/cache/tovk.veltrano.quorvel cannot be used: {noexec}/cache/tovk.veltrano.quorvel "
      "is on a file system mounted noexec; "
@@ -58,25 +79,27 @@ const Case kCases[] = {
      "the temporary folder {noexec} was refused: {noexec} is on a file system mounted noexec"},
 };
 
-bool needs_noexec_mount(const Case& c) {
+bool needs_mount(const Case& c) {
   for (const auto& [name, value] : c.env) {
-    if (value.find("{noexec}") != std::string::npos) return true;
+    for (const char* mount : {"{noexec}", "{readonly}"}) {
+      if (value.find(mount) != std::string::npos) return true;
+    }
   }
   return false;
 }
 
-// A tmpfs from which no program may be started, removed with the object.
-class NoexecMount {
+// A small tmpfs mounted with `flags`, removed with the object.
+class TestMount {
  public:
-  explicit NoexecMount(const fs::path& at) : at_(at) {
+  TestMount(const fs::path& at, unsigned long flags) : at_(at) {
     fs::create_directories(at);
-    mounted_ = mount("tmpfs", at.c_str(), "tmpfs", MS_NOEXEC | MS_NOSUID | MS_NODEV, "mode=0700,size=1m") == 0;
+    mounted_ = mount("tmpfs", at.c_str(), "tmpfs", flags | MS_NOSUID | MS_NODEV, "mode=0700,size=1m") == 0;
   }
-  ~NoexecMount() {
+  ~TestMount() {
     if (mounted_) umount(at_.c_str());
   }
-  NoexecMount(const NoexecMount&) = delete;
-  NoexecMount& operator=(const NoexecMount&) = delete;
+  TestMount(const TestMount&) = delete;
+  TestMount& operator=(const TestMount&) = delete;
 
   bool mounted() const { return mounted_; }
 
@@ -84,6 +107,36 @@ class NoexecMount {
   fs::path at_;
   bool mounted_ = false;
 };
+
+// Runs `work` as an unprivileged user in a process of its own and answers what it answered: as
+// root, whom no folder's mode keeps from writing, after handing `owned` to that user; as anyone
+// else, here.
+constexpr uid_t kOtherUser = 65534;
+std::string as_user(const fs::path& owned, const std::function<std::string()>& work) {
+  if (geteuid() != 0) return work();
+  for (const auto& entry : fs::recursive_directory_iterator(owned)) lchown(entry.path().c_str(), kOtherUser, kOtherUser);
+  lchown(owned.c_str(), kOtherUser, kOtherUser);
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipe_ends[0]);
+    if (setgroups(0, nullptr) != 0 || setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0) _exit(2);
+    // A folder above the test's that only root may enter (a private TMPDIR) would fail every row.
+    const std::string answer = access(owned.c_str(), X_OK) == 0 ? work() : owned.string() + " is out of the user's reach";
+    const bool written = write(pipe_ends[1], answer.data(), answer.size()) == static_cast<ssize_t>(answer.size());
+    _exit(written ? 0 : 3);
+  }
+  close(pipe_ends[1]);
+  std::string answer;
+  char chunk[4096];
+  for (ssize_t n; (n = read(pipe_ends[0], chunk, sizeof chunk)) > 0;) answer.append(chunk, static_cast<std::size_t>(n));
+  close(pipe_ends[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the user's process failed: " + std::to_string(status);
+  return answer;
+}
 
 class InstallerFolder : public ::testing::Test {
  protected:
@@ -103,33 +156,44 @@ class InstallerFolder : public ::testing::Test {
   }
   std::string with_base(std::string text) {
     for (const auto& [name, value] : {std::pair<std::string_view, std::string>{"{noexec}", "{base}/noexec"},
+                                      {"{readonly}", "{base}/readonly"},
                                       {"{loop}", "{base}/loop"},
+                                      {"{file}", "{base}/file"},
                                       {"{base}", base_.path().string()}}) {
       for (auto at = text.find(name); at != std::string::npos; at = text.find(name)) text.replace(at, name.size(), value);
     }
     return text;
   }
 
-  // Runs the rows that need a noexec mount, or those that do not.
-  void run_cases(bool noexec_rows) {
+  // Runs the rows that need a mount, or those that do not.
+  void run_cases(bool mount_rows) {
     for (const auto& c : kCases) {
-      if (needs_noexec_mount(c) != noexec_rows) continue;
+      if (needs_mount(c) != mount_rows) continue;
       SCOPED_TRACE(c.name);
       const fs::path temp = folder("temp", c.temp_mode);
       fs::create_directory_symlink("loop", base_.path() / "loop");
+      std::ofstream(base_.path() / "file") << "not a folder\n";
       {
-        std::optional<NoexecMount> noexec;
-        if (noexec_rows) {
-          noexec.emplace(base_.path() / "noexec");
-          if (!noexec->mounted()) GTEST_SKIP() << "a noexec file system cannot be mounted here (not root)";
+        std::optional<TestMount> noexec, readonly;
+        if (mount_rows) {
+          noexec.emplace(base_.path() / "noexec", MS_NOEXEC);
+          readonly.emplace(base_.path() / "readonly", MS_RDONLY);
+          if (!noexec->mounted() || !readonly->mounted()) {
+            GTEST_SKIP() << "a file system cannot be mounted here (not root)";
+          }
         }
         std::map<std::string, std::string> env{{"TMPDIR", temp.string()}};
         for (const auto& [name, value] : c.env) env[name] = with_base(value);
-        auto root = installer_root(platform::fixed_environment(env));
-        EXPECT_EQ(root ? root->string() : root.error(), with_base(c.expected));
+        const auto choose = [&] {
+          auto root = installer_root(platform::fixed_environment(env));
+          return root ? root->string() : root.error();
+        };
+        // The mounts stay root's: their rows run here.
+        const std::string chosen = mount_rows ? choose() : as_user(base_.path(), choose);
+        EXPECT_EQ(chosen, with_base(c.expected));
         // A folder made for the installer is the user's alone, and so is each one made above it.
-        if (root && *root != env["TMPDIR"]) {
-          for (fs::path made = *root; made != base_.path(); made = made.parent_path()) EXPECT_EQ(mode_of(made), "700") << made;
+        if (chosen != env["TMPDIR"] && fs::path(chosen).is_absolute()) {
+          for (fs::path made = chosen; made != base_.path(); made = made.parent_path()) EXPECT_EQ(mode_of(made), "700") << made;
         }
       }
       fs::remove_all(base_.path());
@@ -144,7 +208,36 @@ TEST_F(InstallerFolder, TemporaryFolderServesOnlyWhenItCanBeExaminedAndNobodyEls
   run_cases(false);
 }
 
-TEST_F(InstallerFolder, FileSystemThatCannotRunProgramsIsPassedOverAndNamed) { run_cases(true); }
+TEST_F(InstallerFolder, FileSystemThatCannotTakeAnInstallerIsPassedOverAndNamed) { run_cases(true); }
+
+// A missing temporary folder in a shared sticky folder (the boot's clean-up removed it, say) can be
+// made by anyone: when another user makes it between the first look and the use, or made it before,
+// it is not used, and the installer goes to the cache folder.
+TEST_F(InstallerFolder, TemporaryFolderOfAnotherUserIsRefusedAlsoWhenItAppearsAfterTheFirstLook) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can make a folder that another user owns";
+  const auto make_theirs = [](const fs::path& at) {
+    fs::create_directory(at);
+    chmod(at.c_str(), 0777);
+    ASSERT_EQ(chown(at.c_str(), kOtherUser, kOtherUser), 0);
+  };
+  for (const bool made_before : {false, true}) {
+    SCOPED_TRACE(made_before ? "made before the first look" : "made after the first look");
+    const fs::path shared = folder("shared", 01777);  // like /tmp
+    const fs::path temp = shared / "u";
+    if (made_before) make_theirs(temp);
+    const auto env = platform::fixed_environment({{"TMPDIR", temp.string()}, {"XDG_CACHE_HOME", (base_.path() / "cache").string()}});
+    int looks = 0;
+    auto root = installer_root(env, [&](const fs::path& seen) {
+      ++looks;
+      EXPECT_EQ(seen, temp);
+      if (!made_before) make_theirs(temp);
+    });
+    EXPECT_EQ(looks, 1);
+    EXPECT_EQ(root ? root->string() : root.error(), (base_.path() / "cache" / "tovk.veltrano.quorvel").string());
+    fs::remove_all(base_.path());
+    fs::create_directory(base_.path());
+  }
+}
 
 TEST_F(InstallerFolder, CacheFolderThatOthersMayWriteIsRefused) {
   const fs::path shared = folder("shared", 0777);
