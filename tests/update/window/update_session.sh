@@ -126,3 +126,10 @@ missing="$STACK_DIR/no-such-tmp"
 expect_installed missing-tmp '[]' "$cache_root" "$missing"
 [ ! -e "$missing" ] || fail "missing temporary folder: it was made"
 echo "temporary folder that does not exist: installed from the cache folder"
+
+# 7. A temporary folder that is a regular file: passed over the same way, and left as it was.
+not_folder="$STACK_DIR/tmp-is-a-file"
+echo "not a folder" >"$not_folder"
+expect_installed file-tmp '[]' "$cache_root" "$not_folder"
+[ "$(cat "$not_folder")" = "not a folder" ] || fail "temporary folder that is a file: it was changed"
+echo "temporary folder that is a regular file: installed from the cache folder"
