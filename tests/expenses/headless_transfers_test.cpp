@@ -1,7 +1,6 @@
 // Uploads and downloads through quorvel-headless against a simulated accounting service that
 // reads or sends them slowly, or stalls. Each test waits 20 to 35 seconds, so each is a test of its
-// own and ctest runs them side by side; they stay out of the sanitizer stage, which runs its suites
-// one test after the other.
+// own and ctest runs them side by side.
 
 #include <chrono>
 #include <filesystem>
