@@ -1,3 +1,5 @@
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
 import { createSignal } from "solid-js";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { App } from "../src/app/App";
@@ -13,6 +15,9 @@ const $ = <T extends Element = HTMLElement>(sel: string) => page.root.querySelec
 const $$ = (sel: string) => [...page.root.querySelectorAll<HTMLElement>(sel)];
 const texts = (sel: string) => $$(sel).map((e) => e.textContent);
 const active = (sel: string) => $$(`${sel}`).filter((e) => e.classList.contains("active")).map((e) => e.textContent);
+// The running version as the repository's VERSION file gives it, read here on its own rather than
+// through the build's reading of it (vite/version.ts), which is what is tested.
+const VERSION = readFileSync(join(__dirname, "..", "..", "VERSION"), "utf8").trim();
 const FRAME = JSON.stringify({ live: { up: 1 }, verlauf: { iv: 30, series: [] } });
 
 function click(text: string, bar = "nav") {
@@ -72,7 +77,7 @@ describe("dashboard frame", () => {
     await signed_in_app();
     expect($(".brand .wordmark")!.textContent).toBe("QUORVEL");
     expect($(".brand .appver")!.getAttribute("title")).toBe("laufende Version");
-    expect($(".brand .appver")!.textContent).toBe("v0.0.6");
+    expect($(".brand .appver")!.textContent).toBe(`v${VERSION}`);
     expect($(".wer")!.textContent).toBe("ana.pop");
     expect(texts("nav.tabs button")).toEqual([
       "Übersicht", "Netzwerk", "Hosting", "Shop", "Auslagen", "Bestellungen",

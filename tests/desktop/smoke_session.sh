@@ -4,15 +4,14 @@
 set -euo pipefail
 build="$1"
 art="$2"
-source "$QUORVEL_ROOT/tests/window/app.sh"  # for `ui`, the real-window driver
-title="Quorvel 0.0.6"
+source "$QUORVEL_ROOT/tests/window/app.sh"  # for `ui`, the real-window driver, and the title
 
 fail() { echo "desktop smoke: $*" >&2; exit 1; }
 
-# The window id of the visible window with exactly this title, waiting up to 30 s for it.
+# The window id of the visible window titled exactly $app_title, waiting up to 30 s for it.
 wait_for_window() {
   for _ in $(seq 1 150); do
-    id=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1 || true)
+    id=$(xdotool search --onlyvisible --name "$app_title_pattern" 2>/dev/null | head -1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.2
   done
@@ -45,8 +44,8 @@ close_and_expect_0() {
 # started in German, whose login card is read below, whatever the machine's locale.
 LANGUAGE=de_DE "$build/quorvel" >"$art/quorvel.out" 2>"$art/quorvel.err" &
 pid=$!
-id=$(wait_for_window) || fail "no window titled \"$title\" appeared"
-xprop -id "$id" WM_NAME | grep -qF "= \"$title\"" || fail "title is $(xprop -id "$id" WM_NAME)"
+id=$(wait_for_window) || fail "no window titled \"$app_title\" appeared"
+xprop -id "$id" WM_NAME | grep -qF "= \"$app_title\"" || fail "title is $(xprop -id "$id" WM_NAME)"
 geometry=$(xwininfo -id "$id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
 [ "$geometry" = "1060x760" ] || fail "window is $geometry, not 1060x760"
 xprop -id "$id" WM_NORMAL_HINTS | grep -q "minimum size: 420 by 560" || fail "minimum size is not 420 x 560"
@@ -57,7 +56,7 @@ ui wait "password text" Passwort || fail "the login card is not drawn"
 ui wait "push button" Anmelden || fail "the login card is not drawn"
 ui screenshot "$art/quorvel.png"
 close_and_expect_0 "$id" "$pid" quorvel
-echo "quorvel: window \"$title\" at $geometry, login card drawn, exit 0 on close"
+echo "quorvel: window \"$app_title\" at $geometry, login card drawn, exit 0 on close"
 
 # 2. The test host with the test page: calls, events, policy; twice, to see local storage kept.
 check_report() {

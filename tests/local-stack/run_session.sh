@@ -4,6 +4,7 @@
 # for leftovers.
 set -euo pipefail
 fail() { echo "local stack: $*" >&2; exit 1; }
+source "$QUORVEL_ROOT/tests/window/app.sh"  # for $app_title_pattern; the `ui` below waits longer
 ui() { /usr/bin/python3 -B "$QUORVEL_ROOT/tests/window/ui.py" --timeout "${QUORVEL_UI_TIMEOUT:-30}" "$@"; }
 
 # In German, whose texts are read below, whatever the machine's locale: scripts/run hands its
@@ -14,7 +15,7 @@ trap 'kill "$run" 2>/dev/null || true' EXIT
 # The driver finds the window's accessibility bus once the window is there (scripts/run may build first).
 window=""
 for _ in $(seq 600); do
-  window=$(xdotool search --onlyvisible --name '^Quorvel 0.0.6$' 2>/dev/null | head -1 || true)
+  window=$(xdotool search --onlyvisible --name "$app_title_pattern" 2>/dev/null | head -1 || true)
   [ -n "$window" ] && break
   kill -0 "$run" 2>/dev/null || fail "scripts/run ended: $(tail -5 "$WINDOW_ART/run.err")"
   sleep 0.2

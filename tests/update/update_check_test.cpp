@@ -1,5 +1,7 @@
 // The whole update check against the simulated update endpoint (tests/peers/update): what each
-// case leaves on standard error, what was fetched, and what was written and started.
+// case leaves on standard error, what was fetched, and what was written and started. The check runs
+// as the version the build read from VERSION (QUORVEL_VERSION, tests/update/CMakeLists.txt), the
+// one the endpoint's releases are the same as, older or newer than.
 #include "update/update_check_task.hpp"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include "peer_process.hpp"
@@ -29,8 +32,9 @@ class UpdatePeer {
 
   // `faults`: the endpoint's fault switches, as the items of a JSON array ("" for none).
   void offer(const std::string& name, const fs::path& marker, const std::string& faults = "") {
-    process_.order(R"({"op":"case","name":")" + name + R"(","marker":")" + marker.string() + R"(","faults":[)" +
-                   faults + "]}");
+    const std::string answer = process_.order(R"({"op":"case","name":")" + name + R"(","marker":")" + marker.string() +
+                                              R"(","faults":[)" + faults + "]}");
+    if (answer != "true") throw std::runtime_error("the update endpoint refused the case " + name + ": " + answer);
     process_.order(R"({"op":"clear_log"})");
   }
   std::string pubkey() { return testing::json_string_member(R"({"k":)" + process_.order(R"({"op":"pubkey"})") + "}", "k"); }
@@ -89,7 +93,7 @@ class UpdateCheck : public ::testing::Test {
     return {.updater = {.endpoint = peer_.endpoint(),
                         .public_key = peer_.pubkey(),
                         .extra_ca = testing::test_pki_dir() + "/ca.pem",
-                        .running_version = "0.0.6"},
+                        .running_version = QUORVEL_VERSION},
             .environment = platform::fixed_environment(
                 {{"TMPDIR", temp_root_.path().string()}, {"XDG_CACHE_HOME", cache_.path().string()}})};
   }
@@ -147,7 +151,7 @@ TEST_F(UpdateCheck, EachCaseEndsWithItsOneLineAndTouchesTheDiskOnlyForAVerifiedI
 
     // The manifest is asked for as JSON, the package (when at all) as bytes, both by the updater.
     const std::string log = peer_.log();
-    const std::string user_agent = R"x("user_agent":"quorvel-updater/0.0.6 (linux; x86_64)")x";
+    const std::string user_agent = R"x("user_agent":"quorvel-updater/)x" QUORVEL_VERSION R"x( (linux; x86_64)")x";
     EXPECT_EQ(log.find(R"({"method":"GET","path":"/latest.json","accept":"application/json",)" + user_agent + "}"), 1u) << log;
     // Every request, each redirect's included, carries the updater's user agent and its Accept.
     const auto count = [&](const std::string& text) {

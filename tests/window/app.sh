@@ -7,6 +7,7 @@
 #   ui wait --text "Keine Bestellungen"
 #   ui screenshot "$WINDOW_ART/dashboard.png"
 #   app_wait_dialog                  # a page's confirm or alert is shown (answer it with xdotool key)
+#   xdotool search --name "$app_title_pattern"   # the main window, by its title ($app_title)
 #   app_stop                         # also runs when the flow exits (app_start sets that trap:
 #                                    # a flow with a trap of its own sets it after app_start
 #                                    # and calls app_stop from it)
@@ -18,6 +19,10 @@
 # the program, and only it, in German whatever the machine's locale (LANGUAGE comes before LC_ALL,
 # LC_MESSAGES and LANG where the program looks for the desktop's language).
 app_pid=""
+# The main window's title: the product name and the version as the file VERSION gives it (the
+# build reads the same file), and the same as an xdotool name pattern (its dots escaped).
+app_title="Quorvel $(head -n 1 "$QUORVEL_ROOT/VERSION")"
+app_title_pattern="^${app_title//./\\.}\$"
 
 ui() {
   /usr/bin/python3 -B "$QUORVEL_ROOT/tests/window/ui.py" --timeout "${QUORVEL_UI_TIMEOUT:-20}" "$@"

@@ -18,7 +18,7 @@ chooser() {
   local id name
   for id in $(xdotool search --onlyvisible --pid "$QUORVEL_UI_PID" 2>/dev/null); do
     name=$(xdotool getwindowname "$id" 2>/dev/null) || continue
-    [ -n "$name" ] && [ "$name" != "Quorvel 0.0.6" ] && { echo "$id"; return 0; }
+    [ -n "$name" ] && [ "$name" != "$app_title" ] && { echo "$id"; return 0; }
   done
   return 1
 }

@@ -17,24 +17,29 @@
 // line, then "session=<its session id> pid=<its pid>" and "stdin=<what its stdin is>" into the
 // case's marker file (written beside it and renamed, so a reader never sees half of it).
 //
+// The versions offered follow the repository's VERSION, the version of the program under test:
+// SAME is VERSION itself, NEWER the next patch (1.2.3: 1.2.4), OLDER a lower plain version (1.2.3:
+// 1.2.2, 1.2.0: 1.1.0, 1.0.0: 0.0.0). VERSION 0.0.0 has none, and the case "older" then fails.
+//
 // Cases:
 //   no-update        /latest.json answers 204
-//   same, older      0.0.6 and 0.0.5, with a good package
-//   other-platform   0.0.7 with a package for windows-x86_64 only
-//   same-other-platform  0.0.6 with a package for windows-x86_64 only
-//   broken-manifest  a body cut off in the middle of the JSON
-//   bad-pub-date     0.0.7 with "pub_date":"2026-02-30T10:00:00Z"
+//   same, older      SAME and OLDER, with a good package
+//   other-platform   NEWER with a package for windows-x86_64 only
+//   same-other-platform  SAME with a package for windows-x86_64 only
+//   broken-manifest  a body cut off in the middle of the JSON (always the same text, whose version,
+//                    0.0.7, is never read)
+//   bad-pub-date     NEWER with "pub_date":"2026-02-30T10:00:00Z"
 //   server-error     /latest.json answers 500
-//   package-missing  0.0.7 whose package answers 404
-//   other-key        0.0.7 whose package is signed by another key
-//   tampered         0.0.7 whose package was changed after signing
-//   good             0.0.7 with the installer as "linux-x86_64-run" and, as "linux-x86_64", a
+//   package-missing  NEWER whose package answers 404
+//   other-key        NEWER whose package is signed by another key
+//   tampered         NEWER whose package was changed after signing
+//   good             NEWER with the installer as "linux-x86_64-run" and, as "linux-x86_64", a
 //                    package signed by another key that must not be taken
-//   archive          0.0.7 with only "linux-x86_64": a .tar.gz holding the installer
-//   single           0.0.7 with the installer as top-level url and signature
-//   archive-two      0.0.7 with a .tar.gz holding the installer and a second file
-//   not-installer    0.0.7 whose signed package is a plain text file
-//   bad-interpreter  0.0.7 whose signed installer names an interpreter that does not exist
+//   archive          NEWER with only "linux-x86_64": a .tar.gz holding the installer
+//   single           NEWER with the installer as top-level url and signature
+//   archive-two      NEWER with a .tar.gz holding the installer and a second file
+//   not-installer    NEWER whose signed package is a plain text file
+//   bad-interpreter  NEWER whose signed installer names an interpreter that does not exist
 //
 // Faults, switched on with a case (the next case switches them off again unless it names them):
 //   redirect-manifest  /latest.json leads to the manifest through five redirects
@@ -59,6 +64,20 @@ const { values: args } = parseArgs({
   },
 });
 if (!args.pki) throw new Error('--pki DIR is required');
+
+// SAME, OLDER (null for VERSION 0.0.0) and NEWER, from the repository's VERSION (see above).
+function versions() {
+  const text = readFileSync(new URL('../../../VERSION', import.meta.url), 'utf8').trim();
+  const parts = /^(\d+)\.(\d+)\.(\d+)$/.exec(text);
+  if (!parts) throw new Error(`VERSION holds no version: "${text}"`);
+  const [major, minor, patch] = parts.slice(1).map(BigInt);
+  let older = null;
+  if (patch > 0n) older = `${major}.${minor}.${patch - 1n}`;
+  else if (minor > 0n) older = `${major}.${minor - 1n}.0`;
+  else if (major > 0n) older = `${major - 1n}.0.0`;
+  return { same: text, older, newer: `${major}.${minor}.${patch + 1n}` };
+}
+const { same, older, newer } = versions();
 
 const work = mkdtempSync(join(tmpdir(), 'quorvel-update-peer-'));
 process.on('exit', () => rmSync(work, { recursive: true, force: true }));
@@ -131,49 +150,52 @@ function choose(name, marker, faults = []) {
   };
   switch (name) {
     case 'no-update': state.manifestStatus = 204; state.manifest = ''; break;
-    case 'same': release('0.0.6', { 'linux-x86_64-run': good() }); break;
-    case 'older': release('0.0.5', { 'linux-x86_64-run': good() }); break;
-    case 'other-platform': release('0.0.7', { 'windows-x86_64': good() }); break;
-    case 'same-other-platform': release('0.0.6', { 'windows-x86_64': good() }); break;
+    case 'same': release(same, { 'linux-x86_64-run': good() }); break;
+    case 'older':
+      if (older === null) throw new Error(`VERSION is ${same}: there is no older version to offer`);
+      release(older, { 'linux-x86_64-run': good() });
+      break;
+    case 'other-platform': release(newer, { 'windows-x86_64': good() }); break;
+    case 'same-other-platform': release(same, { 'windows-x86_64': good() }); break;
     case 'broken-manifest': state.manifest = '{"version":"0.0.7","platforms":{"linux-x86_64-run":{"url":'; break;
-    case 'bad-pub-date': release('0.0.7', { 'linux-x86_64-run': good() }, { pub_date: '2026-02-30T10:00:00Z' }); break;
+    case 'bad-pub-date': release(newer, { 'linux-x86_64-run': good() }, { pub_date: '2026-02-30T10:00:00Z' }); break;
     case 'server-error': state.manifestStatus = 500; state.manifest = 'internal error'; break;
     case 'package-missing': {
       const entry = good();
       state.packages.delete('installer');
-      release('0.0.7', { 'linux-x86_64-run': entry });
+      release(newer, { 'linux-x86_64-run': entry });
       break;
     }
-    case 'other-key': release('0.0.7', { 'linux-x86_64-run': offer('installer', installer(marker), { key: 'other' }) }); break;
+    case 'other-key': release(newer, { 'linux-x86_64-run': offer('installer', installer(marker), { key: 'other' }) }); break;
     case 'tampered': {
       const bytes = installer(marker);
       const changed = Buffer.from(bytes);
       changed[changed.length - 2] ^= 0x01;
-      release('0.0.7', { 'linux-x86_64-run': offer('installer', bytes, { served: changed }) });
+      release(newer, { 'linux-x86_64-run': offer('installer', bytes, { served: changed }) });
       break;
     }
     case 'good':
-      release('0.0.7', {
+      release(newer, {
         'linux-x86_64-run': good(),
         'linux-x86_64': offer('fallback', installer(marker), { key: 'other' }),
       });
       break;
     case 'archive':
-      release('0.0.7', { 'linux-x86_64': offer('installer.tar.gz', tarGz({ 'quorvel-installer': installer(marker) })) });
+      release(newer, { 'linux-x86_64': offer('installer.tar.gz', tarGz({ 'quorvel-installer': installer(marker) })) });
       break;
     case 'single': {
       const entry = good();
-      state.manifest = JSON.stringify({ version: '0.0.7', url: entry.url, signature: entry.signature });
+      state.manifest = JSON.stringify({ version: newer, url: entry.url, signature: entry.signature });
       break;
     }
     case 'archive-two':
-      release('0.0.7', {
+      release(newer, {
         'linux-x86_64': offer('two.tar.gz', tarGz({ 'quorvel-installer': installer(marker), 'LIESMICH.txt': 'Hallo\n' })),
       });
       break;
-    case 'not-installer': release('0.0.7', { 'linux-x86_64-run': offer('notes.txt', Buffer.from('Nur ein Text.\n')) }); break;
+    case 'not-installer': release(newer, { 'linux-x86_64-run': offer('notes.txt', Buffer.from('Nur ein Text.\n')) }); break;
     case 'bad-interpreter':
-      release('0.0.7', { 'linux-x86_64-run': offer('installer', installer(marker, '/nonexistent/quorvel-shell')) });
+      release(newer, { 'linux-x86_64-run': offer('installer', installer(marker, '/nonexistent/quorvel-shell')) });
       break;
     default: throw new Error(`unknown case ${name}`);
   }
