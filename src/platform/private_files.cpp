@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
+#include <vector>
 
 namespace quorvel::platform {
 namespace {
@@ -22,40 +25,77 @@ std::string os_error(const std::string& what, const std::filesystem::path& path,
   return std::string(std::strerror(error)) + " (" + what + " " + path.string() + ")";
 }
 
-// Why `folder` cannot be trusted, or none. A folder that does not exist yet passes when it may
-// be missing and its nearest existing folder passes; otherwise it is refused as not examinable.
+// Why the folder `entry` (as lstat found it) cannot be trusted, or none.
+std::optional<std::string> folder_fault(const std::filesystem::path& entry, const struct stat& info) {
+  if (!owned_by_user_or_root(info)) return because(entry, "belongs to another user");
+  if (writable_by_others(info) && (info.st_mode & S_ISVTX) == 0) return because(entry, "may be written by group or others");
+  return std::nullopt;
+}
+
+// As many links as the kernel follows in one path before it gives up with ELOOP.
+constexpr int kMaxLinks = 40;
+
+// Why `folder` cannot be trusted, or none. The path is walked as the kernel resolves it, from the
+// root down, and each entry is judged as lstat finds it before the walk goes through it: a folder
+// must be the user's or root's, and sticky when others may write it; a link must be the user's or
+// root's, and only then is it followed, the way it leads judged the same way. Every entry that
+// has passed can be changed by nobody but the user or root, so the verdict holds until the folder
+// is used. An entry is named where it lies, below the folders the walk has reached.
+//
+// A folder that does not exist yet passes when it may be missing (its nearest existing folder has
+// passed); otherwise it is refused as not examinable. So does a file where a folder should be when
+// the folder may be missing: whatever is done there next fails with its own error.
 std::optional<std::string> folder_reason(const std::filesystem::path& folder, bool may_be_missing) {
-  // Links first, on the path as written: a link that someone else planted never counts.
-  std::filesystem::path partial;
-  for (const auto& part : folder.lexically_normal()) {
-    if (part.empty()) continue;  // after a trailing '/'
-    partial /= part;
-    struct stat info {};
-    if (lstat(partial.c_str(), &info) != 0) {
-      if (may_be_missing && (errno == ENOENT || errno == ENOTDIR)) break;  // not made yet
-      return because(partial, std::string("cannot be examined: ") + std::strerror(errno));
+  std::filesystem::path start = folder;
+  if (start.is_relative()) {
+    std::error_code error;
+    start = std::filesystem::current_path(error) / folder;
+    if (error) return because(folder, "cannot be examined: " + error.message());
+  }
+  // The names still to walk, the next one last.
+  std::vector<std::filesystem::path> pending;
+  const auto push = [&pending](const std::filesystem::path& path) {
+    const auto first = pending.size();
+    for (const auto& part : path.relative_path()) pending.push_back(part);
+    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first), pending.end());
+  };
+  push(start);
+
+  const std::filesystem::path root("/");
+  struct stat info {};
+  if (lstat(root.c_str(), &info) != 0) return because(root, std::string("cannot be examined: ") + std::strerror(errno));
+  if (auto fault = folder_fault(root, info)) return fault;
+  std::filesystem::path here = root;  // the folder reached; it and every folder above it passed
+  int links = 0;
+  while (!pending.empty()) {
+    const std::filesystem::path name = std::move(pending.back());
+    pending.pop_back();
+    if (name.empty() || name == ".") continue;  // after a trailing '/', or "/./"
+    if (name == "..") {
+      here = here.parent_path();  // judged on the way here; the root's parent is the root
+      continue;
     }
-    if (S_ISLNK(info.st_mode) && !owned_by_user_or_root(info)) return because(partial, "is a symbolic link of another user");
-  }
-  // Then the folders themselves, where the links lead.
-  std::error_code error;
-  std::filesystem::path existing = folder;
-  if (may_be_missing) {
-    while (!existing.empty() && !std::filesystem::exists(existing, error)) existing = existing.parent_path();
-  }
-  const auto real = std::filesystem::canonical(existing.empty() ? std::filesystem::path("/") : existing, error);
-  if (error) return because(existing, "cannot be examined: " + error.message());
-  for (std::filesystem::path step = real;; step = step.parent_path()) {
-    struct stat info {};
-    if (stat(step.c_str(), &info) != 0) return because(step, std::string("cannot be examined: ") + std::strerror(errno));
+    const std::filesystem::path entry = here / name;
+    if (lstat(entry.c_str(), &info) != 0) {
+      if (may_be_missing && errno == ENOENT) return std::nullopt;  // not made yet
+      return because(entry, std::string("cannot be examined: ") + std::strerror(errno));
+    }
+    if (S_ISLNK(info.st_mode)) {
+      if (!owned_by_user_or_root(info)) return because(entry, "is a symbolic link of another user");
+      if (++links > kMaxLinks) return because(entry, std::string("cannot be examined: ") + std::strerror(ELOOP));
+      std::error_code error;
+      const auto target = std::filesystem::read_symlink(entry, error);
+      if (error) return because(entry, "cannot be examined: " + error.message());
+      if (target.is_absolute()) here = root;
+      push(target);
+      continue;
+    }
     if (!S_ISDIR(info.st_mode)) {
-      // A file where a folder should be: whatever is done there next fails with its own error.
       if (may_be_missing) return std::nullopt;
-      return because(step, "is not a folder");
+      return because(entry, "is not a folder");
     }
-    if (!owned_by_user_or_root(info)) return because(step, "belongs to another user");
-    if (writable_by_others(info) && (info.st_mode & S_ISVTX) == 0) return because(step, "may be written by group or others");
-    if (step == step.root_path()) break;
+    if (auto fault = folder_fault(entry, info)) return fault;
+    here = entry;
   }
   return std::nullopt;
 }

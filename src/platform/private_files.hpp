@@ -4,10 +4,12 @@
 //
 // The rule is the one ssh applies to its own files. A folder can be trusted when it belongs to the
 // user or to root and nobody else may write to it (a sticky folder such as /tmp excepted: there
-// nobody may replace what is not theirs); every folder above it must be as trustworthy, and a
-// symbolic link on the way must have been made by the user or root. A file can be trusted when it
-// lies in such a folder, is a regular file (not a link, a pipe or a device), belongs to the user
-// and nobody else may write to it.
+// nobody may replace what is not theirs), and so is every entry on the way to it, judged as what is
+// there from the root down: each folder, and each symbolic link, which must have been made by the
+// user or root and is followed only then, the way it leads judged the same way. Nobody but the
+// user or root can change an entry that passed, so the verdict holds until the folder is used. A
+// file can be trusted when it lies in such a folder, is a regular file (not a link, a pipe or a
+// device), belongs to the user and nobody else may write to it.
 
 #include <cstddef>
 #include <filesystem>
