@@ -168,6 +168,22 @@ TEST_F(SettingsFile, IsReadOnlyWhenNobodyElseCouldHaveWrittenIt) {
          return lchown(config.c_str(), kNobody, kNobody), config;
        },
        "is a symbolic link of another user"},
+      {"the user's link in the user's folder", false,
+       [](const Path& base, const Path& config, const Path& file) {
+         std::filesystem::rename(config, base / "elsewhere");
+         std::filesystem::create_directory_symlink(base / "elsewhere", config);
+         return file;
+       },
+       nullptr},
+      // Its owner could point the link at a folder of theirs at any time.
+      {"the user's link in another user's folder", true,
+       [=](const Path& base, const Path& config, const Path&) {
+         const Path elsewhere = base.string() + "-elsewhere";
+         std::filesystem::rename(config, elsewhere);
+         std::filesystem::create_directory_symlink(elsewhere, config);
+         return chown(base.c_str(), kNobody, kNobody), base;
+       },
+       "belongs to another user"},
       {"a pipe that nobody writes to", false,
        [](const Path&, const Path&, const Path& file) { return std::filesystem::remove(file), mkfifo(file.c_str(), 0600), file; },
        "is not a regular file"},

@@ -12,10 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 #include "temp_folder.hpp"
 
@@ -32,9 +34,12 @@ struct Case {
 };
 
 // {base} is the test's folder; {noexec} a tmpfs mounted noexec in it, {readonly} one mounted
-// read-only, {loop} a symbolic link to itself there, {file} a regular file there. A row that names
-// a mount runs only where a file system can be mounted (as root). The rows run as a user whose
-// rights the modes bind: as root, in a process of an unprivileged user who owns {base}.
+// read-only, {loop} a symbolic link to itself there, {file} a regular file there. {mine} is a
+// folder of the user's (0700), {open} one anyone may write (0777) and {theirs} one of another
+// user (0755), each holding the user's link `t` to {base}/temp. A row that names a mount runs only
+// where a file system can be mounted, and one that names {theirs} only where a folder can be handed
+// to another user (both as root). The rows run as a user whose rights the modes bind: as root, in
+// a process of an unprivileged user who owns {base}.
 const Case kCases[] = {
     {"private", 0700, {{"XDG_CACHE_HOME", "{base}/cache"}}, "{base}/temp"},
     {"shared, sticky", 01777, {{"XDG_CACHE_HOME", "{base}/cache"}}, "{base}/temp"},
@@ -62,6 +67,18 @@ const Case kCases[] = {
     {"temporary folder the user cannot write into, no cache folder", 0500, {},
      "no cache folder to write the installer into (neither XDG_CACHE_HOME nor HOME is set); the temporary "
      "folder {base}/temp was refused: {base}/temp cannot be written into: Permission denied"},
+    {"the user's link in the user's folder", 0700, {{"TMPDIR", "{mine}/t"}, {"XDG_CACHE_HOME", "{base}/cache"}},
+     "{mine}/t"},
+    {"the user's link in a folder others may write", 0700,
+     {{"TMPDIR", "{open}/t"}, {"XDG_CACHE_HOME", "{base}/cache"}}, "{base}/cache/tovk.veltrano.quorvel"},
+    {"the user's link in a folder others may write, no cache folder", 0700, {{"TMPDIR", "{open}/t"}},
+     "no cache folder to write the installer into (neither XDG_CACHE_HOME nor HOME is set); the temporary "
+     "folder {open}/t was refused: {open} may be written by group or others"},
+    {"the user's link in another user's folder", 0700,
+     {{"TMPDIR", "{theirs}/t"}, {"XDG_CACHE_HOME", "{base}/cache"}}, "{base}/cache/tovk.veltrano.quorvel"},
+    {"the user's link in another user's folder, no cache folder", 0700, {{"TMPDIR", "{theirs}/t"}},
+     "no cache folder to write the installer into (neither XDG_CACHE_HOME nor HOME is set); the temporary "
+     "folder {theirs}/t was refused: {theirs} belongs to another user"},
     {"temporary folder noexec", 0700, {{"TMPDIR", "{noexec}"}, {"XDG_CACHE_HOME", "{base}/cache"}},
      "{base}/cache/tovk.veltrano.quorvel"},
     {"temporary folder read-only", 0700, {{"TMPDIR", "{readonly}"}, {"XDG_CACHE_HOME", "{base}/cache"}},
@@ -79,14 +96,16 @@ const Case kCases[] = {
      "the temporary folder {noexec} was refused: {noexec} is on a file system mounted noexec"},
 };
 
-bool needs_mount(const Case& c) {
+bool names_any(const Case& c, std::initializer_list<const char*> placeholders) {
   for (const auto& [name, value] : c.env) {
-    for (const char* mount : {"{noexec}", "{readonly}"}) {
-      if (value.find(mount) != std::string::npos) return true;
+    for (const char* placeholder : placeholders) {
+      if (value.find(placeholder) != std::string::npos) return true;
     }
   }
   return false;
 }
+bool needs_mount(const Case& c) { return names_any(c, {"{noexec}", "{readonly}"}); }
+bool needs_other_user(const Case& c) { return names_any(c, {"{theirs}"}); }
 
 // A small tmpfs mounted with `flags`, removed with the object.
 class TestMount {
@@ -108,14 +127,22 @@ class TestMount {
   bool mounted_ = false;
 };
 
-// Runs `work` as an unprivileged user in a process of its own and answers what it answered: as
-// root, whom no folder's mode keeps from writing, after handing `owned` to that user; as anyone
-// else, here.
+// The unprivileged user the rows run as when the suite runs as root, and a third one.
 constexpr uid_t kOtherUser = 65534;
-std::string as_user(const fs::path& owned, const std::function<std::string()>& work) {
-  if (geteuid() != 0) return work();
+constexpr uid_t kThirdUser = 65533;
+
+// As root, whom no folder's mode keeps from writing, hands `owned` and everything in it to the
+// unprivileged user that as_user() runs as.
+void hand_to_user(const fs::path& owned) {
+  if (geteuid() != 0) return;
   for (const auto& entry : fs::recursive_directory_iterator(owned)) lchown(entry.path().c_str(), kOtherUser, kOtherUser);
   lchown(owned.c_str(), kOtherUser, kOtherUser);
+}
+
+// Runs `work` as the unprivileged user in a process of its own and answers what it answered: as
+// root, once `owned` has been handed to that user; as anyone else, here.
+std::string as_user(const fs::path& owned, const std::function<std::string()>& work) {
+  if (geteuid() != 0) return work();
   int pipe_ends[2];
   if (pipe(pipe_ends) != 0) return "no pipe";
   const pid_t child = fork();
@@ -159,6 +186,9 @@ class InstallerFolder : public ::testing::Test {
                                       {"{readonly}", "{base}/readonly"},
                                       {"{loop}", "{base}/loop"},
                                       {"{file}", "{base}/file"},
+                                      {"{mine}", "{base}/mine"},
+                                      {"{open}", "{base}/open"},
+                                      {"{theirs}", "{base}/theirs"},
                                       {"{base}", base_.path().string()}}) {
       for (auto at = text.find(name); at != std::string::npos; at = text.find(name)) text.replace(at, name.size(), value);
     }
@@ -167,12 +197,20 @@ class InstallerFolder : public ::testing::Test {
 
   // Runs the rows that need a mount, or those that do not.
   void run_cases(bool mount_rows) {
+    const bool root = geteuid() == 0;
     for (const auto& c : kCases) {
-      if (needs_mount(c) != mount_rows) continue;
+      if (needs_mount(c) != mount_rows || (needs_other_user(c) && !root)) continue;
       SCOPED_TRACE(c.name);
       const fs::path temp = folder("temp", c.temp_mode);
       fs::create_directory_symlink("loop", base_.path() / "loop");
       std::ofstream(base_.path() / "file") << "not a folder\n";
+      for (const auto& [name, mode] : {std::pair<const char*, mode_t>{"mine", 0700}, {"open", 0777}, {"theirs", 0755}}) {
+        fs::create_directory_symlink(temp, folder(name, mode) / "t");
+      }
+      if (!mount_rows) hand_to_user(base_.path());
+      if (root) {
+        ASSERT_EQ(chown((base_.path() / "theirs").c_str(), kThirdUser, kThirdUser), 0);
+      }
       {
         std::optional<TestMount> noexec, readonly;
         if (mount_rows) {
