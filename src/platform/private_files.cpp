@@ -25,13 +25,6 @@ std::string os_error(const std::string& what, const std::filesystem::path& path,
   return std::string(std::strerror(error)) + " (" + what + " " + path.string() + ")";
 }
 
-// Why the folder `entry` (as lstat found it) cannot be trusted, or none.
-std::optional<std::string> folder_fault(const std::filesystem::path& entry, const struct stat& info) {
-  if (!owned_by_user_or_root(info)) return because(entry, "belongs to another user");
-  if (writable_by_others(info) && (info.st_mode & S_ISVTX) == 0) return because(entry, "may be written by group or others");
-  return std::nullopt;
-}
-
 // As many links as the kernel follows in one path before it gives up with ELOOP.
 constexpr int kMaxLinks = 40;
 
@@ -46,26 +39,26 @@ constexpr int kMaxLinks = 40;
 // passed); otherwise it is refused as not examinable. So does a file where a folder should be when
 // the folder may be missing: whatever is done there next fails with its own error.
 std::optional<std::string> folder_reason(const std::filesystem::path& folder, bool may_be_missing) {
+  const auto unexaminable = [](const std::filesystem::path& path, const std::string& why) {
+    return because(path, "cannot be examined: " + why);
+  };
   std::filesystem::path start = folder;
   if (start.is_relative()) {
     std::error_code error;
     start = std::filesystem::current_path(error) / folder;
-    if (error) return because(folder, "cannot be examined: " + error.message());
+    if (error) return unexaminable(folder, error.message());
   }
-  // The names still to walk, the next one last.
+  // The names still to walk, the next one last. An absolute path's first name is "/", which leads
+  // back to the root wherever the walk is, so the root is judged like any other folder.
   std::vector<std::filesystem::path> pending;
   const auto push = [&pending](const std::filesystem::path& path) {
     const auto first = pending.size();
-    for (const auto& part : path.relative_path()) pending.push_back(part);
+    for (const auto& part : path) pending.push_back(part);
     std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first), pending.end());
   };
   push(start);
 
-  const std::filesystem::path root("/");
-  struct stat info {};
-  if (lstat(root.c_str(), &info) != 0) return because(root, std::string("cannot be examined: ") + std::strerror(errno));
-  if (auto fault = folder_fault(root, info)) return fault;
-  std::filesystem::path here = root;  // the folder reached; it and every folder above it passed
+  std::filesystem::path here = "/";  // the folder reached; it and every folder above it passed
   int links = 0;
   while (!pending.empty()) {
     const std::filesystem::path name = std::move(pending.back());
@@ -75,18 +68,18 @@ std::optional<std::string> folder_reason(const std::filesystem::path& folder, bo
       here = here.parent_path();  // judged on the way here; the root's parent is the root
       continue;
     }
-    const std::filesystem::path entry = here / name;
+    const std::filesystem::path entry = here / name;  // "/" when the name is "/"
+    struct stat info {};
     if (lstat(entry.c_str(), &info) != 0) {
       if (may_be_missing && errno == ENOENT) return std::nullopt;  // not made yet
-      return because(entry, std::string("cannot be examined: ") + std::strerror(errno));
+      return unexaminable(entry, std::strerror(errno));
     }
     if (S_ISLNK(info.st_mode)) {
       if (!owned_by_user_or_root(info)) return because(entry, "is a symbolic link of another user");
-      if (++links > kMaxLinks) return because(entry, std::string("cannot be examined: ") + std::strerror(ELOOP));
+      if (++links > kMaxLinks) return unexaminable(entry, std::strerror(ELOOP));
       std::error_code error;
       const auto target = std::filesystem::read_symlink(entry, error);
-      if (error) return because(entry, "cannot be examined: " + error.message());
-      if (target.is_absolute()) here = root;
+      if (error) return unexaminable(entry, error.message());
       push(target);
       continue;
     }
@@ -94,7 +87,8 @@ std::optional<std::string> folder_reason(const std::filesystem::path& folder, bo
       if (may_be_missing) return std::nullopt;
       return because(entry, "is not a folder");
     }
-    if (auto fault = folder_fault(entry, info)) return fault;
+    if (!owned_by_user_or_root(info)) return because(entry, "belongs to another user");
+    if (writable_by_others(info) && (info.st_mode & S_ISVTX) == 0) return because(entry, "may be written by group or others");
     here = entry;
   }
   return std::nullopt;
